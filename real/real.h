@@ -1,0 +1,87 @@
+// The Real number: sign, 8-bit exponent E and 40-bit significand m with
+// 2^39 <= m < 2^40, worth (-1)^sign * m * 2^(E - 168). E = 0 is the one zero
+// (sign 0, m 0). Magnitudes run from 2^-128 to (2 - 2^-39) * 2^126.
+//
+// The operations are pure: overflow and division by zero come back to the
+// caller as a Fault next to the value; arith.h turns them into the run-time
+// stop for program arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace real {
+
+struct Real {
+  uint64_t sig = 0;  // 0 for zero, else 2^39 <= sig < 2^40
+  uint8_t exp = 0;   // 0 for zero, else 1..255
+  uint8_t sign = 0;  // 1 for a negative value; always 0 for zero
+};
+
+inline bool operator==(Real a, Real b) {
+  return a.sig == b.sig && a.exp == b.exp && a.sign == b.sign;
+}
+inline bool operator!=(Real a, Real b) { return !(a == b); }
+
+inline bool IsZero(Real a) { return a.exp == 0; }
+
+constexpr int kBias = 168;                   // value = m * 2^(E - kBias)
+constexpr uint64_t kHidden = uint64_t{1} << 39;
+constexpr uint64_t kSigLimit = uint64_t{1} << 40;
+
+enum class Fault : uint8_t {
+  kNone,
+  kOverflow,    // the rounded magnitude needs E above 255
+  kZeroDivide,  // a divisor of zero
+  kRange,       // ScaleByPowerOfTen with k outside -38..38
+};
+
+struct Result {
+  Real value;                 // zero whenever fault is not kNone
+  Fault fault = Fault::kNone;
+};
+
+enum class Order : int8_t { kLess = -1, kEqual = 0, kGreater = 1 };
+
+// Exact: every 32-bit integer fits in 40 bits.
+Real RealFromInteger(int32_t v);
+
+// Sum and difference on a 48-bit working significand: the small operand's
+// bits shifted out below the 8 guard bits are dropped, then 128 is added and
+// the low 8 bits cut. This is not round-to-nearest when the signs differ and
+// the exponents are more than 8 apart. An exponent difference of 41 or more
+// gives the large operand unchanged.
+Result RealAdd(Real a, Real b);
+Result RealSubtract(Real a, Real b);
+
+// Exact product and quotient rounded to nearest, halfway cases away from
+// zero; a magnitude that rounds below 2^-128 gives zero without a fault.
+Result RealMultiply(Real a, Real b);
+Result RealDivide(Real a, Real b);  // kZeroDivide for b zero
+Result RealTimesTen(Real a);        // RealMultiply by 10
+
+Order RealCompare(Real a, Real b);
+Real RealMagnitude(Real a);
+
+// The table entry nearest to 10^(4 * (k div 4)), then RealTimesTen k mod 4
+// times; exact up to 10^17. k must be 0..38.
+Real PowerOfTen(int k);
+
+// x * PowerOfTen(k) for k >= 0, x / PowerOfTen(-k) for k < 0; x itself for
+// k = 0. kRange for k outside -38..38, kOverflow when the result overflows.
+Result ScaleByPowerOfTen(Real x, int k);
+
+// The six-byte stored form: E; significand bits 0..31, least significant
+// byte first; bits 32..38 in the low seven bits of the last byte with the
+// sign in its top bit. Any bytes whose E is 0 decode to zero.
+void EncodeReal(Real a, uint8_t out[6]);
+Real DecodeReal(const uint8_t in[6]);
+
+// "#" and the twelve upper-case hexadecimal digits of the stored form.
+std::string RealHex(Real a);
+
+// The nearest double, exact for every Real (40 bits fit in 53); for
+// human-readable renderings and test messages only, never for arithmetic.
+double RealToDouble(Real a);
+
+}  // namespace real

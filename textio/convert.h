@@ -1,0 +1,55 @@
+// Conversions between text and numbers. Pure: no I/O and no stop. The
+// parsers never fail: a refused text gives the value 0 and the 1-based
+// position where the conversion failed. The formats give the number's text
+// without padding; the writer pads it on the left up to its width.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "real/real.h"
+
+namespace textio {
+
+struct IntegerParse {
+  int32_t value = 0;
+  uint16_t errorPos = 0;  // 0: success
+};
+
+struct RealParse {
+  real::Real value;
+  uint16_t errorPos = 0;  // 0: success
+};
+
+// Leading blanks (byte 32 only), an optional sign, then "$" and hexadecimal
+// digits or decimal digits up to the end of the text. Decimal values must
+// lie in -2^31..2^31-1; hexadecimal ones are 32 bits read as two's
+// complement.
+IntegerParse ParseInteger(std::string_view text);
+
+// Leading blanks, an optional sign, digits with an optional point and
+// fraction, an optional E/e exponent in the integer syntax above. The
+// value is accumulated and scaled in the Real arithmetic.
+RealParse ParseReal(std::string_view text);
+
+// A number's text before padding: at most 53 bytes (a sign, 39 integer
+// digits, a point and 11 decimals).
+struct NumberText {
+  char bytes[56];
+  uint8_t length = 0;
+  std::string_view view() const { return std::string_view(bytes, length); }
+};
+
+// The decimal digits of v, a minus sign in front of a negative value.
+NumberText IntegerText(int32_t v);
+
+// Fixed-point form with `decimals` digits after the point (above 11 taken
+// as 11, below 0 as 0; 0 writes no point).
+NumberText FixedText(real::Real x, int decimals);
+
+// Exponent form: a blank or "-", the digits with a point after the first,
+// "E", the exponent's sign and two digits. The significant digits are
+// width - 6, at least 2 and at most 11.
+NumberText ScientificText(real::Real x, int width);
+
+}  // namespace textio
