@@ -1,0 +1,45 @@
+// The per-case measures of the four experiment programs. Each is a pure
+// function of the case (elements 1..n of the case array) and its size; all
+// integer arithmetic is 16-bit signed with wrap-around.
+#pragma once
+
+#include <cstdint>
+
+#include "real/real.h"
+
+namespace experiment {
+
+constexpr int kMaxSize = 24;
+
+// Elements 1..24; element 0 is unused so that indices read as in the text.
+struct CaseArray {
+  int16_t element[kMaxSize + 1] = {};
+};
+
+// The smallest positive element of 1..n, starting from the first nonzero
+// element (taken even if negative); 0 when elements 1..n are all 0.
+int16_t FindMinPositive(const CaseArray& a, int n);
+
+// Subtract-the-minimum rounds until every element is removed. The rounds
+// also end when a round finds no nonzero start value (that round does not
+// count) or once the removed count reaches n or more, so a case holding 0
+// or negative values ends too, within n rounds. Changes elements 1..n.
+int16_t CountRounds(CaseArray& a, int n);
+
+// c starts at n and drops by one for each equal pair met, where the inner
+// scan of element i runs over 1..b with b the value of c when it begins.
+int16_t BoundedPairScan(const CaseArray& a, int n);
+
+// (n - c) / 2 + c in the Real arithmetic, c from BoundedPairScan.
+real::Real PairHalfCount(const CaseArray& a, int n);
+
+// c + (n - c) div 2, c from BoundedPairScan.
+int16_t PairDivCount(const CaseArray& a, int n);
+
+// n minus the number of pairs j < i with equal elements.
+int16_t PairScanCount(const CaseArray& a, int n);
+
+// 16-bit wrap-around addition, as the integer totals use.
+inline int16_t Wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
+}  // namespace experiment
