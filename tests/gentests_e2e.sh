@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# End-to-end test of gentests: runs the built program in a temporary folder
+# and checks the files it writes (names, line counts, CR LF ends, values in
+# range, same seed same bytes), that existing files are never touched
+# without --force, the exit codes, and that a failed or broken run leaves no
+# file behind.
+# Usage: gentests_e2e.sh PATH-TO-GENTESTS
+set -u
+export LC_ALL=C
+gentests=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+sizes="6 8 10 12 14 16 18 20 22 24"
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs gentests with the given arguments; sets rc, out and err.
+run() {
+  "$gentests" "$@" >"$work/stdout" 2>"$work/stderr"
+  rc=$?
+  out=$(cat "$work/stdout")
+  err=$(cat "$work/stderr")
+}
+
+# The checksums of every file in a folder, hidden ones included.
+sums() { (cd "$1" && find . -type f | sort | xargs -r cksum); }
+
+# check_set DIR CASES LOW HIGH: the ten files hold CASES cases of their size,
+# every line an integer of LOW..HIGH ending in CR LF, and nothing else is there.
+check_set() {
+  local dir=$1 cases=$2 low=$3 high=$4 size file
+  local listed
+  listed=$(cd "$dir" && ls -A | sort | tr '\n' ' ')
+  [ "$listed" = "t.10 t.12 t.14 t.16 t.18 t.20 t.22 t.24 t.6 t.8 " ] ||
+    fail "$dir holds: $listed"
+  for size in $sizes; do
+    file=$dir/t.$size
+    [ -f "$file" ] || { fail "$file missing"; continue; }
+    local lines
+    lines=$(wc -l <"$file")
+    [ "$lines" -eq $((cases * size)) ] || fail "$file: $lines lines, expected $((cases * size))"
+    if [ -s "$file" ] && [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" != '\r\n' ]; then
+      fail "$file does not end in CR LF"
+    fi
+    awk -v lo="$low" -v hi="$high" -v f="$file" '
+      !/^-?[0-9]+\r$/ { print f ": line " NR " is not an integer with CR LF"; bad = 1; exit }
+      { v = $0 + 0; if (v < lo || v > hi) { print f ": line " NR " value " v " outside"; bad = 1; exit } }
+      END { exit bad }' "$file" >&2 || fail "$file has a bad line"
+  done
+}
+
+# --- Defaults: the current folder, 100 cases of 1..10, seed 1 -------------
+mkdir "$work/default"
+(cd "$work/default" && "$gentests") || fail "a run with no arguments exits $?"
+check_set "$work/default" 100 1 10
+# The first values of seed 1, as the unit tests know them.
+[ "$(head -c 18 "$work/default/t.6" | od -An -c | tr -d ' \n')" = '8\r\n6\r\n6\r\n4\r\n7\r\n2\r\n' ] ||
+  fail "t.6 of the defaults does not begin 8 6 6 4 7 2"
+mkdir "$work/explicit"
+run "$work/explicit" --seed 1 --cases 100 --min 1 --max 10
+[ "$rc" -eq 0 ] || fail "explicit defaults exit $rc: $err"
+for size in $sizes; do
+  cmp -s "$work/default/t.$size" "$work/explicit/t.$size" || fail "t.$size: defaults differ from --seed 1"
+done
+
+# --- The same seed gives the same bytes; another seed other bytes ----------
+for d in a b c; do mkdir "$work/$d"; done
+run "$work/a" --seed 5 --cases 40 --min -32768 --max 32767
+[ "$rc" -eq 0 ] && [ -z "$out$err" ] || fail "seed 5 run: exit $rc, output '$out$err'"
+run "$work/b" --cases 40 --max 32767 --seed 5 --min -32768
+run "$work/c" --seed 6 --cases 40 --min -32768 --max 32767
+check_set "$work/a" 40 -32768 32767
+for size in $sizes; do
+  cmp -s "$work/a/t.$size" "$work/b/t.$size" || fail "t.$size differs between two runs of seed 5"
+  cmp -s "$work/a/t.$size" "$work/c/t.$size" && fail "t.$size is the same for seeds 5 and 6"
+done
+
+# --- Narrow ranges at the ends of 16 bits, and a single value --------------
+for range in "-32768 -32767" "32766 32767" "-7 -7"; do
+  read -r low high <<<"$range"
+  dir=$work/range$low
+  mkdir "$dir"
+  run "$dir" --min "$low" --max "$high" --cases 10
+  [ "$rc" -eq 0 ] || fail "range $low..$high exits $rc: $err"
+  check_set "$dir" 10 "$low" "$high"
+  for v in "$low" "$high"; do
+    grep -q -x -- "$v"$'\r' "$dir/t.24" || fail "range $low..$high: t.24 never holds $v"
+  done
+done
+
+# --- No cases: ten empty files ----------------------------------------------
+mkdir "$work/empty"
+run "$work/empty" --cases 0
+[ "$rc" -eq 0 ] || fail "--cases 0 exits $rc: $err"
+check_set "$work/empty" 0 1 10
+for size in $sizes; do
+  [ -s "$work/empty/t.$size" ] && fail "--cases 0: t.$size is not empty"
+done
+
+# --- Existing files are not touched without --force --------------------------
+before=$(sums "$work/a")
+run "$work/a" --seed 6 --cases 40 --min -32768 --max 32767
+[ "$rc" -eq 1 ] || fail "a second run without --force exits $rc, expected 1"
+[ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] && [[ $err == gentests:*t.6* ]] ||
+  fail "a second run without --force says: $err"
+[ "$(sums "$work/a")" = "$before" ] || fail "a second run without --force changed the folder"
+
+# Only one of the ten exists: nothing is written at all.
+mkdir "$work/one"
+printf 'keep\r\n' >"$work/one/t.14"
+run "$work/one"
+[ "$rc" -eq 1 ] || fail "with only t.14 present: exit $rc, expected 1"
+[[ $err == gentests:*t.14* ]] || fail "with only t.14 present the message is: $err"
+[ "$(ls -A "$work/one")" = "t.14" ] || fail "with only t.14 present files appeared: $(ls -A "$work/one")"
+[ "$(cat "$work/one/t.14")" = $'keep\r' ] || fail "t.14 was changed"
+
+# --force overwrites, with the bytes of a fresh run.
+run "$work/a" --seed 6 --cases 40 --min -32768 --max 32767 --force
+[ "$rc" -eq 0 ] || fail "--force exits $rc: $err"
+check_set "$work/a" 40 -32768 32767
+for size in $sizes; do
+  cmp -s "$work/a/t.$size" "$work/c/t.$size" || fail "--force: t.$size is not the seed 6 file"
+done
+run "$work/one" --force --cases 3
+[ "$rc" -eq 0 ] || fail "--force with only t.14 present exits $rc: $err"
+check_set "$work/one" 3 1 10
+
+# --- Bad usage: exit 2, one line on standard error, nothing written -----------
+mkdir "$work/bad"
+bad_lists=(
+  "--bogus" "-x" "--cases" "--cases -1" "--cases ten" "--cases=" "--min -32769"
+  "--max 32768" "--min 5 --max 4" "--min 11" "--seed -1" "--seed x"
+  "--seed 18446744073709551616" "--force=1" "one two"
+)
+for args in "${bad_lists[@]}"; do
+  # shellcheck disable=SC2086 # the list is split into arguments on purpose
+  (cd "$work/bad" && "$gentests" $args >"$work/stdout" 2>"$work/stderr")
+  rc=$?
+  err=$(cat "$work/stderr")
+  [ "$rc" -eq 2 ] || fail "'$args' exits $rc, expected 2"
+  [ "$(wc -l <"$work/stderr")" -eq 1 ] && [[ $err == "gentests: "* ]] ||
+    fail "'$args' says: $err"
+  [ -s "$work/stdout" ] && fail "'$args' wrote to standard output"
+done
+[ -z "$(ls -A "$work/bad")" ] || fail "bad usage wrote files: $(ls -A "$work/bad")"
+
+# --- --help: the usage on standard output, exit 0 ---------------------------
+run --help
+[ "$rc" -eq 0 ] && [[ $out == "usage: gentests"* ]] && [ -z "$err" ] ||
+  fail "--help: exit $rc, output '$out', errors '$err'"
+
+# --- Write errors: exit 3, a message, no file left -------------------------
+run "$work/no/such/folder"
+[ "$rc" -eq 3 ] && [[ $err == gentests:*no/such/folder/t.6* ]] ||
+  fail "a missing folder: exit $rc, message '$err'"
+printf 'x' >"$work/plainfile"
+run "$work/plainfile"
+[ "$rc" -eq 3 ] || fail "a file as the folder: exit $rc, expected 3"
+mkdir -p "$work/dirtarget/t.10"
+run "$work/dirtarget" --force
+[ "$rc" -eq 3 ] || fail "t.10 a folder: exit $rc, expected 3"
+[ "$(ls -A "$work/dirtarget")" = "t.10" ] || fail "t.10 a folder: files appeared"
+
+# A file size limit (with its signal ignored, so write fails with EFBIG)
+# lets the first files fit but not the last: nothing may remain.
+mkdir "$work/full"
+(trap '' XFSZ; ulimit -f 200; "$gentests" "$work/full" --cases 3000 2>"$work/stderr")
+rc=$?
+err=$(cat "$work/stderr")
+[ "$rc" -eq 3 ] && [[ $err == "gentests: cannot write "*t.* ]] ||
+  fail "a full disk: exit $rc, message '$err'"
+[ -z "$(ls -A "$work/full")" ] || fail "a full disk left files: $(ls -A "$work/full")"
+
+# --- A break in the middle of writing leaves no file -------------------------
+mkdir "$work/break"
+"$gentests" "$work/break" --cases 1000000000000 2>/dev/null &
+pid=$!
+for _ in $(seq 500); do
+  compgen -G "$work/break/.t.6.*" >/dev/null && break
+  sleep 0.01
+done
+kill -TERM "$pid"
+for _ in $(seq 1000); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.01
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  fail "gentests did not stop on SIGTERM"
+fi
+wait "$pid"
+rc=$?
+[ "$rc" -eq 143 ] || fail "a break: exit $rc, expected 143 (SIGTERM)"
+[ -z "$(ls -A "$work/break")" ] || fail "a break left files: $(ls -A "$work/break")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures checks failed" >&2
+  exit 1
+fi

@@ -1,0 +1,258 @@
+// gentests, the pure part: xoshiro256** seeded by SplitMix64, Lemire's
+// unbiased draw, the command-line parser, and the file text written block by
+// block into a caller's sink. See generator.h for the exact definitions.
+#include "tools/gentests/generator.h"
+
+#include <limits>
+#include <string_view>
+
+namespace gentests {
+
+namespace {
+
+std::uint64_t RotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+// Decimal digits only, no sign, no blanks; false if empty or above `max`.
+bool ParseUnsigned(std::string_view text, std::uint64_t max, std::uint64_t& value) {
+  if (text.empty()) return false;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (v > (max - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  value = v;
+  return true;
+}
+
+// An optional minus sign and decimal digits, within kLowestValue..kHighestValue.
+bool ParseValue(std::string_view text, int& value) {
+  bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  std::uint64_t magnitude = 0;
+  std::uint64_t limit = negative ? std::uint64_t{32768} : std::uint64_t{32767};
+  if (!ParseUnsigned(text, limit, magnitude)) return false;
+  value = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
+  return true;
+}
+
+enum class OptionKind { kCases, kMin, kMax, kSeed, kForce, kHelp };
+
+struct OptionName {
+  std::string_view name;
+  OptionKind kind;
+};
+
+constexpr OptionName kOptionNames[] = {
+    {"--cases", OptionKind::kCases}, {"--min", OptionKind::kMin},
+    {"--max", OptionKind::kMax},     {"--seed", OptionKind::kSeed},
+    {"--force", OptionKind::kForce}, {"--help", OptionKind::kHelp},
+    {"-h", OptionKind::kHelp},
+};
+
+bool TakesValue(OptionKind kind) { return kind != OptionKind::kForce && kind != OptionKind::kHelp; }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Stores one option's value; the error text if the value is bad.
+std::string ApplyValue(OptionKind kind, std::string_view name, std::string_view text,
+                       Options& options) {
+  switch (kind) {
+    case OptionKind::kCases:
+      if (ParseUnsigned(text, kMaxCases, options.cases)) return "";
+      return std::string(name) + " wants a whole number 0.." + std::to_string(kMaxCases) +
+             ", not " + Quoted(text);
+    case OptionKind::kMin:
+    case OptionKind::kMax:
+      if (ParseValue(text, kind == OptionKind::kMin ? options.low : options.high)) return "";
+      return std::string(name) + " wants a whole number -32768..32767, not " + Quoted(text);
+    case OptionKind::kSeed:
+      if (ParseUnsigned(text, std::numeric_limits<std::uint64_t>::max(), options.seed)) return "";
+      return std::string(name) + " wants a whole number 0..18446744073709551615, not " +
+             Quoted(text);
+    case OptionKind::kForce:
+    case OptionKind::kHelp:
+      break;
+  }
+  return "";
+}
+
+const OptionName* FindOption(std::string_view name) {
+  for (const OptionName& option : kOptionNames) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string FileName(int size) { return "t." + std::to_string(size); }
+
+std::uint64_t SplitMix64Next(std::uint64_t& state) {
+  state += 0x9E3779B97F4A7C15u;
+  std::uint64_t z = state;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
+
+Generator SeedGenerator(std::uint64_t seed) {
+  Generator gen;
+  for (std::uint64_t& word : gen.s) word = SplitMix64Next(seed);
+  return gen;
+}
+
+std::uint64_t NextRandom(Generator& gen) {
+  std::uint64_t* s = gen.s;
+  const std::uint64_t result = RotateLeft(s[1] * 5, 7) * 9;
+  const std::uint64_t t = s[1] << 17;
+  s[2] ^= s[0];
+  s[3] ^= s[1];
+  s[1] ^= s[2];
+  s[0] ^= s[3];
+  s[2] ^= t;
+  s[3] = RotateLeft(s[3], 45);
+  return result;
+}
+
+UniformRange MakeRange(int low, int high) {
+  UniformRange range;
+  range.low = low;
+  range.span = static_cast<std::uint32_t>(high - low + 1);
+  // 2^32 mod span, computed in 32 bits: (2^32 - span) mod span.
+  range.threshold = (0u - range.span) % range.span;
+  return range;
+}
+
+bool AcceptWord(std::uint32_t word, const UniformRange& range, std::int32_t& value) {
+  // span <= 2^16, so the product fits in 48 bits.
+  const std::uint64_t m = std::uint64_t{word} * range.span;
+  if (static_cast<std::uint32_t>(m) < range.threshold) return false;
+  value = range.low + static_cast<std::int32_t>(m >> 32);
+  return true;
+}
+
+std::int32_t DrawValue(Generator& gen, const UniformRange& range) {
+  std::int32_t value = 0;
+  while (!AcceptWord(static_cast<std::uint32_t>(NextRandom(gen) >> 32), range, value)) {
+  }
+  return value;
+}
+
+ParsedArguments ParseArguments(const std::vector<std::string>& args) {
+  ParsedArguments parsed;
+  Options& options = parsed.options;
+  bool haveDir = false;
+  bool onlyDirs = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (onlyDirs || arg.size() < 2 || arg.front() != '-') {
+      if (haveDir) {
+        parsed.error = "more than one directory: " + options.dir + " and " + std::string(arg);
+        return parsed;
+      }
+      if (arg.empty()) {
+        parsed.error = "the directory name is empty";
+        return parsed;
+      }
+      options.dir = std::string(arg);
+      haveDir = true;
+      continue;
+    }
+    if (arg == "--") {
+      onlyDirs = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const OptionName* option = FindOption(name);
+    if (option == nullptr) {
+      parsed.error = "unknown option " + std::string(name) + " (try --help)";
+      return parsed;
+    }
+    if (option->kind == OptionKind::kHelp && equals == std::string_view::npos) {
+      options.help = true;
+      return parsed;
+    }
+    if (!TakesValue(option->kind)) {
+      if (equals != std::string_view::npos) {
+        parsed.error = "option " + std::string(name) + " takes no value";
+        return parsed;
+      }
+      options.force = true;
+      continue;
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      parsed.error = "option " + std::string(name) + " needs a value";
+      return parsed;
+    }
+    parsed.error = ApplyValue(option->kind, name, value, options);
+    if (!parsed.error.empty()) return parsed;
+  }
+  if (options.low > options.high) {
+    parsed.error = "--min " + std::to_string(options.low) + " is greater than --max " +
+                   std::to_string(options.high);
+  }
+  return parsed;
+}
+
+const char kUsage[] =
+    "usage: gentests [DIR] [--cases N] [--min A] [--max B] [--seed S] [--force]\n"
+    "Writes the test sets t.6, t.8, ..., t.24 in DIR (default: the current\n"
+    "directory), each with N cases (default 100) of the file's size: one integer\n"
+    "per line, CR LF line ends, drawn uniformly from A..B (default 1..10, any\n"
+    "range within -32768..32767). The same seed S (default 1, any number\n"
+    "0..18446744073709551615) gives the same files everywhere.\n"
+    "Existing files are not touched unless --force is given.\n"
+    "Exit codes: 0 written, 1 a file exists (nothing written), 2 bad usage,\n"
+    "3 a file could not be checked, written or renamed.\n";
+
+namespace {
+
+// Appends one value and its CR LF; at most kMaxLineBytes bytes.
+char* AppendLine(char* out, std::int32_t value) {
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  char digits[5];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (count > 0) *out++ = digits[--count];
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
+
+}  // namespace
+
+bool WriteFileText(int size, std::uint64_t cases, const UniformRange& range, Generator& gen,
+                   const BlockSink& sink, std::size_t blockSize) {
+  if (blockSize < kMaxLineBytes) blockSize = kMaxLineBytes;
+  std::vector<char> block(blockSize);
+  char* const begin = block.data();
+  char* const refill = begin + (blockSize - kMaxLineBytes);  // past this a line may not fit
+  char* out = begin;
+  const std::uint64_t values = cases * static_cast<std::uint64_t>(size);
+  for (std::uint64_t i = 0; i < values; ++i) {
+    if (out > refill) {
+      if (!sink(begin, static_cast<std::size_t>(out - begin))) return false;
+      out = begin;
+    }
+    out = AppendLine(out, DrawValue(gen, range));
+  }
+  if (out != begin) return sink(begin, static_cast<std::size_t>(out - begin));
+  return true;
+}
+
+}  // namespace gentests

@@ -1,0 +1,365 @@
+// Unit tests of the gentests generator: known answers of the random
+// generator and the draw, the range of the draws, the command line, and the
+// file text as it reaches a sink. The known answers were computed from the
+// published definitions by a separate model, not by this code.
+#include "tools/gentests/generator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gentests {
+namespace {
+
+TEST(SplitMix64, PublishedOutputs) {
+  struct Case {
+    std::uint64_t seed;
+    std::vector<std::uint64_t> outputs;
+  };
+  const Case cases[] = {
+      {0, {0xE220A8397B1DCDAFu}},
+      {1234567,
+       {6457827717110365317u, 3203168211198807973u, 9817491932198370423u, 4593380528125082431u,
+        16408922859458223821u}},
+      // The four words that seed xoshiro256** for the default seed.
+      {1, {0x910A2DEC89025CC1u, 0xBEEB8DA1658EEC67u, 0xF893A2EEFB32555Eu, 0x71C18690EE42C90Bu}},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t state = c.seed;
+    for (std::size_t i = 0; i < c.outputs.size(); ++i) {
+      EXPECT_EQ(SplitMix64Next(state), c.outputs[i]) << "seed " << c.seed << " output " << i;
+    }
+  }
+}
+
+TEST(Xoshiro256StarStar, FirstOutputsOfDefaultSeed) {
+  const std::uint64_t expected[] = {0xB3F2AF6D0FC710C5u, 0x853B559647364CEAu,
+                                    0x92F89756082A4514u, 0x642E1C7BC266A3A7u,
+                                    0xB27A48E29A233673u, 0x24C123126FFDA722u};
+  Generator gen = SeedGenerator(kDefaultSeed);
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(NextRandom(gen), expected[i]) << "output " << i;
+  }
+}
+
+TEST(DrawValue, FirstDrawsOfDefaultSeed) {
+  struct Case {
+    int low, high;
+    std::vector<int> draws;
+  };
+  const Case cases[] = {
+      // The default range: the first lines of t.6 with the default options.
+      {1, 10, {8, 6, 6, 4, 7, 2, 1, 4, 9, 6, 10, 10}},
+      {-32768, 32767, {13298, 1339, 4856, -7122, 12922, -23359}},
+  };
+  for (const Case& c : cases) {
+    Generator gen = SeedGenerator(kDefaultSeed);
+    const UniformRange range = MakeRange(c.low, c.high);
+    for (std::size_t i = 0; i < c.draws.size(); ++i) {
+      EXPECT_EQ(DrawValue(gen, range), c.draws[i]) << c.low << ".." << c.high << " draw " << i;
+    }
+  }
+}
+
+TEST(AcceptWord, RejectsTheWordsThatWouldBias) {
+  struct Case {
+    int low, high;
+    std::uint32_t word;
+    bool accepted;
+    int value;
+  };
+  const Case cases[] = {
+      // span 10: 2^32 mod 10 = 6 words are rejected, those whose product's
+      // low half is 0, 2 or 4.
+      {1, 10, 0, false, 0},
+      {1, 10, 429496730, false, 0},  // 10 * w = 2^32 + 4
+      {1, 10, 429496729, true, 1},   // 10 * w = 2^32 - 6: the last word of value 1
+      {1, 10, 429496731, true, 2},   // 10 * w = 2^32 + 14
+      {1, 10, 0xFFFFFFFFu, true, 10},
+      // span 3: only the word 0 is rejected.
+      {0, 2, 0, false, 0},
+      {0, 2, 1, true, 0},
+      {0, 2, 0x55555556u, true, 1},
+      {0, 2, 0xFFFFFFFFu, true, 2},
+      // Powers of two reject nothing: the ends of the 16-bit range.
+      {-32768, 32767, 0, true, -32768},
+      {-32768, 32767, 0x80000000u, true, 0},
+      {-32768, 32767, 0xFFFFFFFFu, true, 32767},
+      {32766, 32767, 0xFFFFFFFFu, true, 32767},
+      {-32768, -32767, 0, true, -32768},
+      // A single value.
+      {7, 7, 0, true, 7},
+      {-32768, -32768, 0xFFFFFFFFu, true, -32768},
+  };
+  for (const Case& c : cases) {
+    std::int32_t value = 12345;
+    const bool accepted = AcceptWord(c.word, MakeRange(c.low, c.high), value);
+    EXPECT_EQ(accepted, c.accepted) << c.low << ".." << c.high << " word " << c.word;
+    if (accepted && c.accepted) {
+      EXPECT_EQ(value, c.value) << c.low << ".." << c.high << " word " << c.word;
+    }
+  }
+}
+
+// Fixed seed; every value of a small range is drawn about equally often, no
+// value falls outside, and the ends of the 16-bit range are reached.
+TEST(DrawValue, StaysInRangeAndCoversIt) {
+  struct Case {
+    int low, high;
+  };
+  const Case cases[] = {{1, 10}, {-3, 3}, {5, 5}, {-32768, -32767}, {32766, 32767},
+                        {-32768, -32753}, {32752, 32767}, {-32768, 32767}};
+  const std::uint64_t seed = 20240917;
+  for (const Case& c : cases) {
+    Generator gen = SeedGenerator(seed);
+    const UniformRange range = MakeRange(c.low, c.high);
+    const int span = c.high - c.low + 1;
+    const int perValue = span > 100 ? 16 : 2000;
+    const int draws = span * perValue;
+    std::map<int, int> counts;
+    for (int i = 0; i < draws; ++i) ++counts[DrawValue(gen, range)];
+    ASSERT_GE(counts.begin()->first, c.low) << "seed " << seed;
+    ASSERT_LE(counts.rbegin()->first, c.high) << "seed " << seed;
+    EXPECT_EQ(counts.count(c.low), 1u) << c.low << ".." << c.high << " seed " << seed;
+    EXPECT_EQ(counts.count(c.high), 1u) << c.low << ".." << c.high << " seed " << seed;
+    if (span > 100) continue;
+    EXPECT_EQ(counts.size(), static_cast<std::size_t>(span));
+    const double allowed = 5 * std::sqrt(static_cast<double>(perValue));
+    for (const auto& [value, count] : counts) {
+      EXPECT_LE(std::abs(count - perValue), allowed)
+          << "value " << value << " of " << c.low << ".." << c.high << " seed " << seed;
+    }
+  }
+}
+
+// Ranges whose span divides 2^32 reject no word, so each draw takes exactly
+// one generator output; the files' contents depend on that.
+TEST(DrawValue, OneOutputPerDrawWithoutRejection) {
+  const int ranges[][2] = {{5, 5}, {0, 1}, {1, 16}, {-32768, 32767}};
+  for (const auto& r : ranges) {
+    Generator drawn = SeedGenerator(3);
+    Generator stepped = SeedGenerator(3);
+    const UniformRange range = MakeRange(r[0], r[1]);
+    for (int i = 0; i < 1000; ++i) {
+      DrawValue(drawn, range);
+      NextRandom(stepped);
+    }
+    EXPECT_TRUE(std::equal(std::begin(drawn.s), std::end(drawn.s), std::begin(stepped.s)))
+        << r[0] << ".." << r[1];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The command line.
+
+bool SameOptions(const Options& a, const Options& b) {
+  return a.dir == b.dir && a.cases == b.cases && a.low == b.low && a.high == b.high &&
+         a.seed == b.seed && a.force == b.force && a.help == b.help;
+}
+
+Options With(void (*change)(Options&)) {
+  Options options;
+  change(options);
+  return options;
+}
+
+TEST(ParseArguments, GoodArgumentLists) {
+  struct Case {
+    std::vector<std::string> args;
+    Options expected;
+  };
+  const Case cases[] = {
+      // Defaults: the current directory, 100 cases of 1..10, seed 1.
+      {{}, Options{}},
+      {{"out"}, With([](Options& o) { o.dir = "out"; })},
+      {{"--", "-odd"}, With([](Options& o) { o.dir = "-odd"; })},
+      {{"-"}, With([](Options& o) { o.dir = "-"; })},
+      // Counts, including none at all and the largest.
+      {{"--cases", "0"}, With([](Options& o) { o.cases = 0; })},
+      {{"--cases=1000000"}, With([](Options& o) { o.cases = 1000000; })},
+      {{"--cases", "1000000000000"}, With([](Options& o) { o.cases = 1000000000000; })},
+      {{"--cases", "5", "--cases", "7"}, With([](Options& o) { o.cases = 7; })},
+      // The whole 16-bit range, a single value, a negative value as the next argument.
+      {{"--min", "-32768", "--max", "32767"},
+       With([](Options& o) { o.low = -32768, o.high = 32767; })},
+      {{"--min=5", "--max=5"}, With([](Options& o) { o.low = 5, o.high = 5; })},
+      {{"--max", "-1", "--min", "-5"}, With([](Options& o) { o.low = -5, o.high = -1; })},
+      {{"--min", "-0"}, With([](Options& o) { o.low = 0; })},
+      // Seeds: both ends.
+      {{"--seed", "0"}, With([](Options& o) { o.seed = 0; })},
+      {{"--seed", "18446744073709551615"}, With([](Options& o) { o.seed = UINT64_MAX; })},
+      // Options and the directory in any order.
+      {{"--force", "d", "--seed", "9"}, With([](Options& o) { o.dir = "d", o.force = true, o.seed = 9; })},
+      // --help wins over what follows it.
+      {{"--help"}, With([](Options& o) { o.help = true; })},
+      {{"d", "-h", "--bogus", "e"}, With([](Options& o) { o.dir = "d", o.help = true; })},
+  };
+  for (const Case& c : cases) {
+    const ParsedArguments parsed = ParseArguments(c.args);
+    std::string joined;
+    for (const std::string& arg : c.args) joined += " [" + arg + "]";
+    EXPECT_EQ(parsed.error, "") << joined;
+    EXPECT_TRUE(SameOptions(parsed.options, c.expected)) << joined;
+  }
+}
+
+TEST(ParseArguments, BadArgumentLists) {
+  const std::string kCount = "--cases wants a whole number 0..1000000000000, not ";
+  const std::string kValue = " wants a whole number -32768..32767, not ";
+  const std::string kSeed = "--seed wants a whole number 0..18446744073709551615, not ";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      // Unknown options and values where none belong.
+      {{"--bogus"}, "unknown option --bogus (try --help)"},
+      {{"-x"}, "unknown option -x (try --help)"},
+      {{"--cases5"}, "unknown option --cases5 (try --help)"},
+      {{"--force=yes"}, "option --force takes no value"},
+      {{"--help=1"}, "option --help takes no value"},
+      // A missing value.
+      {{"--cases"}, "option --cases needs a value"},
+      {{"d", "--seed"}, "option --seed needs a value"},
+      // Counts: negative, not a number, too large.
+      {{"--cases", "-1"}, kCount + "\"-1\""},
+      {{"--cases", "ten"}, kCount + "\"ten\""},
+      {{"--cases", ""}, kCount + "\"\""},
+      {{"--cases=+5"}, kCount + "\"+5\""},
+      {{"--cases", "1e3"}, kCount + "\"1e3\""},
+      {{"--cases", " 5"}, kCount + "\" 5\""},
+      {{"--cases", "1000000000001"}, kCount + "\"1000000000001\""},
+      // Range values outside 16 bits or not numbers.
+      {{"--min", "-32769"}, "--min" + kValue + "\"-32769\""},
+      {{"--max", "32768"}, "--max" + kValue + "\"32768\""},
+      {{"--max", "99999999999999999999"}, "--max" + kValue + "\"99999999999999999999\""},
+      {{"--min", "-"}, "--min" + kValue + "\"-\""},
+      {{"--min", "1.5"}, "--min" + kValue + "\"1.5\""},
+      {{"--min", "--", "--max", "5"}, "--min" + kValue + "\"--\""},
+      // A greater than B, also against a default.
+      {{"--min", "5", "--max", "4"}, "--min 5 is greater than --max 4"},
+      {{"--min", "20"}, "--min 20 is greater than --max 10"},
+      {{"--max", "0"}, "--min 1 is greater than --max 0"},
+      // Seeds: negative, too large, not decimal.
+      {{"--seed", "-1"}, kSeed + "\"-1\""},
+      {{"--seed", "18446744073709551616"}, kSeed + "\"18446744073709551616\""},
+      {{"--seed", "0x10"}, kSeed + "\"0x10\""},
+      // Directories: more than one, or an empty name.
+      {{"a", "b"}, "more than one directory: a and b"},
+      {{"a", "--", "b"}, "more than one directory: a and b"},
+      {{""}, "the directory name is empty"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& arg : c.args) joined += " [" + arg + "]";
+    EXPECT_EQ(ParseArguments(c.args).error, c.error) << joined;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The file text.
+
+struct Collected {
+  std::string text;
+  std::vector<std::size_t> blockLengths;
+};
+
+Collected Collect(int size, std::uint64_t cases, int low, int high, std::uint64_t seed,
+                  std::size_t blockSize = kBlockBytes) {
+  Collected out;
+  Generator gen = SeedGenerator(seed);
+  const BlockSink sink = [&out](const char* data, std::size_t length) {
+    out.text.append(data, length);
+    out.blockLengths.push_back(length);
+    return true;
+  };
+  EXPECT_TRUE(WriteFileText(size, cases, MakeRange(low, high), gen, sink, blockSize));
+  return out;
+}
+
+TEST(WriteFileText, DefaultSeedKnownText) {
+  EXPECT_EQ(Collect(6, 2, 1, 10, kDefaultSeed).text,
+            "8\r\n6\r\n6\r\n4\r\n7\r\n2\r\n1\r\n4\r\n9\r\n6\r\n10\r\n10\r\n");
+}
+
+// A range of one value gives that value's line every time: the number forms.
+TEST(WriteFileText, NumberForms) {
+  struct Case {
+    int value;
+    const char* line;
+  };
+  const Case cases[] = {{-32768, "-32768\r\n"}, {-10000, "-10000\r\n"}, {-10, "-10\r\n"},
+                        {-9, "-9\r\n"},         {-1, "-1\r\n"},         {0, "0\r\n"},
+                        {9, "9\r\n"},           {10, "10\r\n"},         {100, "100\r\n"},
+                        {9999, "9999\r\n"},     {32767, "32767\r\n"}};
+  for (const Case& c : cases) {
+    std::string expected;
+    for (int i = 0; i < 8; ++i) expected += c.line;
+    EXPECT_EQ(Collect(8, 1, c.value, c.value, 5).text, expected) << c.value;
+  }
+}
+
+// The text read back line by line gives the values a fresh generator draws,
+// in order, over the whole 16-bit range.
+TEST(WriteFileText, ParsesBackToTheDraws) {
+  const std::uint64_t seed = 77;
+  const std::string text = Collect(24, 500, -32768, 32767, seed).text;
+  Generator gen = SeedGenerator(seed);
+  const UniformRange range = MakeRange(-32768, 32767);
+  std::size_t pos = 0;
+  int lines = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find("\r\n", pos);
+    ASSERT_NE(end, std::string::npos) << "line " << lines << " seed " << seed;
+    const std::string line = text.substr(pos, end - pos);
+    ASSERT_EQ(line.find_first_not_of("-0123456789"), std::string::npos) << line;
+    EXPECT_EQ(std::stoi(line), DrawValue(gen, range)) << "line " << lines << " seed " << seed;
+    pos = end + 2;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 24 * 500);
+}
+
+// Small blocks cut the text in other places but never change it, never
+// exceed the block size and never come empty.
+TEST(WriteFileText, BlockSizeDoesNotChangeTheText) {
+  const Collected whole = Collect(10, 300, -32768, 32767, 4);
+  ASSERT_EQ(whole.blockLengths.size(), 1u);
+  for (std::size_t blockSize : {std::size_t{8}, std::size_t{9}, std::size_t{15}, std::size_t{4096}}) {
+    const Collected cut = Collect(10, 300, -32768, 32767, 4, blockSize);
+    EXPECT_EQ(cut.text, whole.text) << "block size " << blockSize;
+    for (std::size_t length : cut.blockLengths) {
+      EXPECT_GT(length, 0u) << "block size " << blockSize;
+      EXPECT_LE(length, blockSize) << "block size " << blockSize;
+    }
+  }
+}
+
+TEST(WriteFileText, NoCasesNoText) {
+  const Collected none = Collect(6, 0, 1, 10, 1);
+  EXPECT_EQ(none.text, "");
+  EXPECT_TRUE(none.blockLengths.empty());
+}
+
+// A failing sink stops the writing at once.
+TEST(WriteFileText, StopsWhenTheSinkFails) {
+  Generator gen = SeedGenerator(1);
+  int calls = 0;
+  const BlockSink failing = [&calls](const char*, std::size_t) {
+    ++calls;
+    return false;
+  };
+  EXPECT_FALSE(WriteFileText(24, 1000, MakeRange(1, 10), gen, failing, 64));
+  EXPECT_EQ(calls, 1);
+  calls = 0;
+  EXPECT_FALSE(WriteFileText(6, 1, MakeRange(1, 10), gen, failing));  // only the last block
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace gentests

@@ -1,0 +1,189 @@
+// gentests: writes the test sets t.6, t.8, ..., t.24 (see generator.h).
+// First checks that none of the ten files exists (unless --force); then
+// writes all ten under temporary names in the same directory and only when
+// every one is complete renames them into place, so a write error or a break
+// leaves no partial file and no new file at all. (Only a rename failing
+// after all ten are written can leave the earlier ones renamed.)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/gentests/generator.h"
+
+namespace {
+
+using gentests::Options;
+
+// Set by the handler of SIGINT, SIGTERM and SIGHUP; the writing loop looks
+// at it between blocks and stops.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
+
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "gentests: %s\n", message.c_str());
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+struct TestFile {
+  int size;
+  std::string path;      // the final name
+  std::string tempPath;  // empty until the temporary file exists
+};
+
+// kExitOk if the files may be written: none exists, or --force and none is
+// a directory.
+int CheckTargets(const std::vector<TestFile>& files, bool force) {
+  for (const TestFile& file : files) {
+    struct stat info;
+    if (lstat(file.path.c_str(), &info) != 0) {
+      if (errno == ENOENT) continue;
+      Complain("cannot check " + file.path + ": " + std::strerror(errno));
+      return gentests::kExitIoError;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      Complain(file.path + " is a directory");
+      return gentests::kExitIoError;
+    }
+    if (!force) {
+      Complain(file.path + " exists; nothing written (--force overwrites)");
+      return gentests::kExitFilesExist;
+    }
+  }
+  return gentests::kExitOk;
+}
+
+// Creates a new file beside `file.path` under a hidden name not yet taken.
+int CreateTemp(const std::string& dir, TestFile& file) {
+  const std::string stem = "." + gentests::FileName(file.size) + "." + std::to_string(getpid());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = JoinPath(dir, stem + "-" + std::to_string(attempt) + ".tmp");
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      file.tempPath = path;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes all of a block; false with errno set on an error or a stop signal.
+bool WriteBlock(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    if (gStopSignal != 0) {
+      errno = EINTR;
+      return false;
+    }
+    ssize_t written = write(fd, data, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Writes one file's text to a new temporary file and makes it durable.
+// False with errno set.
+bool WriteTemp(const std::string& dir, TestFile& file, const Options& options,
+               const gentests::UniformRange& range, gentests::Generator& gen) {
+  int fd = CreateTemp(dir, file);
+  if (fd < 0) return false;
+  const auto sink = [fd](const char* data, std::size_t length) {
+    return WriteBlock(fd, data, length);
+  };
+  bool ok = gentests::WriteFileText(file.size, options.cases, range, gen, sink) && fsync(fd) == 0;
+  int savedErrno = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
+  errno = savedErrno;
+  return ok;
+}
+
+void RemoveTemps(const std::vector<TestFile>& files) {
+  for (const TestFile& file : files) {
+    if (!file.tempPath.empty()) unlink(file.tempPath.c_str());
+  }
+}
+
+// After cleaning up, ends the program by the stop signal that came, so the
+// caller sees the break.
+void ResendStopSignal() {
+  const int signal = gStopSignal;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+int Run(const Options& options) {
+  std::vector<TestFile> files;
+  for (int size = gentests::kFirstSize; size <= gentests::kLastSize; size += gentests::kSizeStep) {
+    files.push_back({size, JoinPath(options.dir, gentests::FileName(size)), ""});
+  }
+  if (int status = CheckTargets(files, options.force); status != gentests::kExitOk) return status;
+
+  CatchStopSignals();
+  gentests::Generator gen = gentests::SeedGenerator(options.seed);
+  const gentests::UniformRange range = gentests::MakeRange(options.low, options.high);
+  for (TestFile& file : files) {
+    if (!WriteTemp(options.dir, file, options, range, gen)) {
+      const int error = errno;
+      RemoveTemps(files);
+      if (gStopSignal != 0) ResendStopSignal();
+      Complain("cannot write " + file.path + ": " + std::strerror(error));
+      return gentests::kExitIoError;
+    }
+  }
+  if (gStopSignal != 0) {
+    RemoveTemps(files);
+    ResendStopSignal();
+  }
+  for (TestFile& file : files) {
+    if (std::rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
+      Complain("cannot rename to " + file.path + ": " + std::strerror(errno));
+      RemoveTemps(files);
+      return gentests::kExitIoError;
+    }
+    file.tempPath.clear();
+  }
+  return gentests::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const gentests::ParsedArguments parsed = gentests::ParseArguments(args);
+  if (!parsed.error.empty()) {
+    Complain(parsed.error);
+    return gentests::kExitUsage;
+  }
+  if (parsed.options.help) {
+    std::fputs(gentests::kUsage, stdout);
+    return std::fflush(stdout) == 0 ? gentests::kExitOk : gentests::kExitIoError;
+  }
+  return Run(parsed.options);
+}
