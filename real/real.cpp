@@ -11,7 +11,6 @@ namespace {
 
 __extension__ typedef unsigned __int128 u128;
 
-constexpr uint64_t kWorkTop = uint64_t{1} << 47;   // top bit of the 48-bit sum
 constexpr uint64_t kWorkLimit = uint64_t{1} << 48;
 
 Result Overflow() { return Result{Real{}, Fault::kOverflow}; }

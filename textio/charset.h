@@ -1,0 +1,90 @@
+// The programs' text is code page 866 (DOS Cyrillic). This is what a
+// terminal in another character set needs: the glyph a DOS screen shows for
+// each byte, the byte for a typed character, UTF-8 encoding and an
+// incremental UTF-8 decoder for keyboard input, and the terminal's character
+// set told from its locale's codeset name. Pure: no I/O, no heap.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace textio {
+
+// The Unicode code point of the glyph a DOS screen shows for each byte:
+// 0x00 a blank (U+0020), 0x01-0x1F the PC display symbols (U+263A ... U+25BC),
+// 0x20-0x7E ASCII, 0x7F U+2302, 0x80-0xFF the standard CP866 characters
+// (Cyrillic, box drawing, shades, 0xFF the no-break space U+00A0). All fit
+// in 16 bits, so each takes at most 3 bytes of UTF-8.
+extern const uint16_t kCp866Glyph[256];
+
+// Writes the UTF-8 form of codePoint to out and returns its length, 1 to 4.
+// A surrogate (U+D800-U+DFFF) or a value above U+10FFFF has no UTF-8 form
+// and is written as U+FFFD (3 bytes).
+int EncodeUtf8(uint32_t codePoint, char out[4]);
+
+// The CP866 byte (0..255) for a typed or displayed character, -1 when
+// CP866 has none. U+0000-U+007F give the same byte (the controls among them
+// are keys: CR, BS, ESC ...); every glyph of kCp866Glyph gives its byte, so
+// the display symbols U+263A ... U+25BC give 0x01-0x1F and U+2302 gives 0x7F.
+// The blank of byte 0x00 is U+0020 and gives 0x20.
+int Cp866FromUnicode(uint32_t codePoint);
+
+// Decodes UTF-8 one byte at a time, as keys arrive. Each byte yields one
+// Result:
+//   kNeedMore   the byte began or continued a sequence that is not complete;
+//   kCodePoint  the byte completed a character (or was ASCII);
+//   kInvalid    the byte cannot start a sequence: a stray continuation byte
+//               0x80-0xBF, or 0xC0, 0xC1, 0xF5-0xFF, which only begin
+//               overlong forms or values above U+10FFFF.
+// A byte that cannot continue the pending sequence (a byte outside
+// 0x80-0xBF, or a second byte that would make the sequence overlong, a
+// surrogate or above U+10FFFF) ends it: `abandoned` is set to report the
+// unfinished sequence as invalid, and the byte is decoded afresh, so a
+// following ASCII byte or lead byte is never swallowed. Counting `abandoned`
+// and kInvalid as one error each gives one error per maximal ill-formed
+// subsequence: ED A0 80 (a surrogate) gives three, C3 41 one and then 'A'.
+struct Utf8Decoder {
+  enum class Status : uint8_t { kNeedMore, kCodePoint, kInvalid };
+
+  struct Result {
+    Status status = Status::kNeedMore;
+    uint32_t codePoint = 0;  // meaningful only when status is kCodePoint
+    bool abandoned = false;  // an unfinished sequence before this byte was dropped
+  };
+
+  Result Push(uint8_t byte);
+
+  // Drops an unfinished sequence, e.g. when input pauses or ends; true if
+  // there was one (to be reported as invalid).
+  bool Flush();
+
+  // True while a sequence has begun and is not complete.
+  bool Pending() const { return remaining != 0; }
+
+ private:
+  Result Start(uint8_t byte, bool abandonedBefore);
+
+  uint32_t value = 0;    // the bits gathered so far
+  uint8_t remaining = 0; // continuation bytes still expected
+  uint8_t low = 0x80;    // the range the next continuation byte must lie in
+  uint8_t high = 0xBF;
+};
+
+// The terminal's character set as far as the programs care: CP866 itself
+// (bytes go out unchanged), UTF-8 (bytes go out as their glyphs), or
+// another (the caller decides).
+enum class DisplayCharset { kCp866, kUtf8, kOther };
+
+// The character set named by a codeset as nl_langinfo(CODESET) gives it.
+// Case, '-', '_' and blanks are ignored: "UTF-8", "utf8" -> kUtf8;
+// "CP866", "IBM866", "866", "csIBM866" -> kCp866; anything else, an empty
+// name and a null pointer -> kOther ("ANSI_X3.4-1968" included).
+DisplayCharset DisplayCharsetFromCodeset(const char* codeset);
+
+// Converts n CP866 bytes to the UTF-8 of their glyphs (kCp866Glyph) and
+// returns the number of bytes written; out must have room for 3 * n bytes.
+// With passControls, bytes 0x00-0x1F and 0x7F go out unchanged instead, for
+// a terminal that should act on CR, LF, BEL, BS ... itself.
+size_t Cp866ToUtf8(const uint8_t* in, size_t n, char* out, bool passControls = false);
+
+}  // namespace textio

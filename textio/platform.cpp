@@ -1,0 +1,233 @@
+// POSIX calls behind textio: each wrapper makes the call, retries EINTR
+// where that is safe, and turns a refusal into its run-time code. The break
+// handler only sets a flag; the readers and writers look at it.
+#include "textio/platform.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "textio/charset.h"
+
+namespace textio {
+namespace platform {
+namespace {
+
+constexpr int kGeneralFailure = 162;
+
+volatile sig_atomic_t breakFlag = 0;
+bool handlersInstalled = false;
+struct sigaction savedInterrupt;
+
+extern "C" void OnInterrupt(int) { breakFlag = 1; }
+
+IoStatus Failure(int err, Call call) { return IoStatus{CodeOfErrno(err, call), err}; }
+
+// True for the numbers that textio raises itself, which an errno passed
+// through must not imitate.
+bool IsOwnCode(int code) {
+  return (code >= 100 && code <= 106) || (code >= 150 && code <= 162) ||
+         (code >= 200 && code <= 205);
+}
+
+int CodeOfIoError(Call call) {
+  switch (call) {
+    case Call::kRead: return 161;
+    case Call::kWrite: return 160;
+    default: return kGeneralFailure;
+  }
+}
+
+}  // namespace
+
+int CodeOfErrno(int err, Call call) {
+  switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
+    case ENOSPC: case EDQUOT: case EFBIG: return kCodeDiskWrite;
+    case ENXIO: case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+      return 152;
+    case EIO: return CodeOfIoError(call);
+    default: break;
+  }
+  if (err < 1 || err > 255 || IsOwnCode(err)) return kGeneralFailure;
+  return err;
+}
+
+namespace {
+
+// ENOENT names no file in an existing folder (2) or a missing folder on
+// the way (3, path not found).
+IoStatus MissingFile(const char* name) {
+  std::string folder(name);
+  size_t slash = folder.find_last_of('/');
+  struct stat st;
+  if (slash != std::string::npos) {
+    folder.resize(slash == 0 ? 1 : slash);
+    if (stat(folder.c_str(), &st) != 0) return IoStatus{3, ENOENT};
+  }
+  return Failure(ENOENT, Call::kOpen);
+}
+
+}  // namespace
+
+IoStatus OpenForReading(const char* name, int* fd) {
+  int d;
+  while ((d = open(name, O_RDONLY | O_CLOEXEC)) < 0) {
+    if (errno == ENOENT) return MissingFile(name);
+    if (errno != EINTR) return Failure(errno, Call::kOpen);
+    if (breakFlag) return IoStatus{kCodeBreak, EINTR};
+  }
+  struct stat st;
+  if (fstat(d, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(d);
+    return Failure(EISDIR, Call::kOpen);
+  }
+  *fd = d;
+  return IoStatus{};
+}
+
+IoStatus ReadBlock(int fd, uint8_t* buffer, size_t capacity, size_t* count) {
+  for (;;) {
+    ssize_t n = read(fd, buffer, capacity);
+    if (n >= 0) {
+      *count = static_cast<size_t>(n);
+      return IoStatus{};
+    }
+    if (errno != EINTR) return Failure(errno, Call::kRead);
+    if (breakFlag) return IoStatus{kCodeBreak, EINTR};
+  }
+}
+
+IoStatus ReadTerminalLine(int fd, uint8_t* buffer, size_t capacity, size_t* count) {
+  // One byte of room is kept so that the '\n' can become CR LF.
+  size_t n = 0;
+  IoStatus status = ReadBlock(fd, buffer, capacity - 1, &n);
+  if (!status.ok() || n == 0 || buffer[n - 1] != '\n') {
+    *count = n;
+    return status;
+  }
+  n -= 1;
+  if (n > 0 && buffer[n - 1] == '\r') n -= 1;  // a terminal that sends CR LF
+  buffer[n] = 13;
+  buffer[n + 1] = 10;
+  *count = n + 2;
+  return status;
+}
+
+IoStatus CloseFile(int fd) {
+  // After EINTR Linux has closed the descriptor already; retrying could
+  // close another one.
+  if (close(fd) == 0 || errno == EINTR) return IoStatus{};
+  return Failure(errno, Call::kClose);
+}
+
+IoStatus WriteAll(int fd, const uint8_t* bytes, size_t n, bool regularFile) {
+  while (n > 0) {
+    ssize_t w = write(fd, bytes, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;  // nothing was written; the break waits
+      return Failure(errno, Call::kWrite);
+    }
+    size_t done = static_cast<size_t>(w);
+    if (done < n && regularFile) return IoStatus{kCodeDiskWrite, 0};
+    bytes += done;
+    n -= done;
+  }
+  return IoStatus{};
+}
+
+bool IsTerminal(int fd) { return isatty(fd) == 1; }
+
+bool IsCharDevice(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+bool IsRegularFile(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+void MapThroughUtf8(DisplayMap& map) {
+  for (int b = 128; b < 256; ++b) {
+    uint8_t byte = static_cast<uint8_t>(b);
+    map.length[b - 128] = static_cast<uint8_t>(Cp866ToUtf8(&byte, 1, map.text[b - 128]));
+  }
+}
+
+void MapThroughIconv(DisplayMap& map, const char* codeset) {
+  iconv_t cd = iconv_open(codeset, "CP866");
+  for (int b = 128; b < 256; ++b) {
+    char in = static_cast<char>(b);
+    char* inPtr = &in;
+    size_t inLeft = 1;
+    char* outPtr = map.text[b - 128];
+    size_t outLeft = sizeof map.text[0];
+    bool converted = cd != reinterpret_cast<iconv_t>(-1) &&
+                     iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+    if (converted) {
+      map.length[b - 128] = static_cast<uint8_t>(sizeof map.text[0] - outLeft);
+    } else {
+      map.text[b - 128][0] = '?';
+      map.length[b - 128] = 1;
+    }
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+}
+
+}  // namespace
+
+void LoadDisplayMap(DisplayMap& map) {
+  const char* current = setlocale(LC_CTYPE, nullptr);
+  std::string saved = current ? current : "C";
+  setlocale(LC_CTYPE, "");  // when the environment names no valid locale, "C" stays
+  std::string codeset = nl_langinfo(CODESET);
+  switch (DisplayCharsetFromCodeset(codeset.c_str())) {
+    case DisplayCharset::kCp866: map.active = false; break;
+    case DisplayCharset::kUtf8: map.active = true; MapThroughUtf8(map); break;
+    case DisplayCharset::kOther: map.active = true; MapThroughIconv(map, codeset.c_str()); break;
+  }
+  setlocale(LC_CTYPE, saved.c_str());
+}
+
+void InstallSignalHandlers() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a waiting read returns EINTR
+  sigaction(SIGINT, &sa, &savedInterrupt);
+  sa.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &sa, nullptr);
+  handlersInstalled = true;
+}
+
+void RestoreSignalHandlers() {
+  if (!handlersInstalled) return;
+  sigaction(SIGINT, &savedInterrupt, nullptr);
+  handlersInstalled = false;
+}
+
+bool BreakPending() { return breakFlag != 0; }
+void ClearBreak() { breakFlag = 0; }
+
+void ExitProcess(int code) { _exit(code & 0xFF); }
+
+}  // namespace platform
+}  // namespace textio

@@ -1,0 +1,115 @@
+// The report line, the exit codes of the three ends, the program's
+// integer division, and the arithmetic stop that StartUp wires in.
+#include "textio/stop.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "real/arith.h"
+
+namespace textio {
+namespace {
+
+#define EXPECT_STOP(statement, code)                                        \
+  EXPECT_EXIT(                                                              \
+      {                                                                     \
+        dup2(open("/dev/null", O_WRONLY), 1);                               \
+        statement;                                                          \
+      },                                                                    \
+      testing::ExitedWithCode(code), "")
+
+TEST(Report, Text) {
+  struct {
+    int code;
+    Location where;
+    std::string expected;
+  } cases[] = {
+      {2, {Operation::kOpen, 2}, "Runtime error 002 at 0001:0002.\r\n"},
+      {106, {Operation::kNumberToken, 0}, "Runtime error 106 at 0005:0000.\r\n"},
+      {32, {Operation::kConsoleWrite, 32}, "Runtime error 032 at 0004:0020.\r\n"},
+      {205, {Operation::kRealArithmetic, 0}, "Runtime error 205 at 0006:0000.\r\n"},
+      // Only the low 8 bits of the code are shown.
+      {256 + 5, {}, "Runtime error 005 at 0000:0000.\r\n"},
+      {161, {Operation::kFill, 0xABCD}, "Runtime error 161 at 0002:ABCD.\r\n"},
+  };
+  for (const auto& c : cases) {
+    ReportText r = FormatReport(c.code, c.where);
+    EXPECT_EQ(std::string(r.bytes, r.length), c.expected);
+  }
+}
+
+TEST(StopDeathTest, ExitCodesAreTheLow8Bits) {
+  EXPECT_STOP(EndProgram(0), 0);
+  EXPECT_STOP(EndProgram(256 + 3), 3);
+  EXPECT_STOP(StopWithError(2), 2);
+  EXPECT_STOP(StopWithError(300), 300 - 256);
+  EXPECT_STOP(StopOnFailure(IoStatus{kCodeBreak, 4}, Operation::kFill), 255);
+  EXPECT_STOP(EndAtBreak(), 255);
+}
+
+TEST(IntegerDivide, TruncatesAndWrapsIn16Bits) {
+  struct {
+    int16_t a, b, quotient, remainder;
+  } cases[] = {
+      {7, 2, 3, 1},
+      {-7, 2, -3, -1},
+      {7, -2, -3, 1},
+      {5, 5, 1, 0},
+      {0, -3, 0, 0},
+      {-32768, 1, -32768, 0},
+      {-32768, -1, -32768, 0},  // 32768 does not fit and wraps
+      {32767, -1, -32767, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IntegerDivide(c.a, c.b), c.quotient) << c.a << " div " << c.b;
+    EXPECT_EQ(IntegerModulo(c.a, c.b), c.remainder) << c.a << " mod " << c.b;
+  }
+}
+
+TEST(StopDeathTest, DivisionByZeroStopsWith200) {
+  EXPECT_STOP(IntegerDivide(1, 0), 200);
+  EXPECT_STOP(IntegerModulo(0, 0), 200);
+}
+
+// What the child wrote to its standard output, a pipe read after its end.
+std::string ReportOf(void (*fault)()) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    StartUp();
+    fault();
+    _exit(1);
+  }
+  close(fds[1]);
+  std::string out;
+  char chunk[64];
+  ssize_t n;
+  while ((n = read(fds[0], chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out + "exit " + std::to_string(WEXITSTATUS(status));
+}
+
+// Without StartUp the arithmetic ends the process with the code alone;
+// with it the report tells the arithmetic as the failed operation.
+TEST(StartUp, WiresTheArithmeticStop) {
+  EXPECT_EQ(ReportOf([] {
+              real::Real largest{real::kSigLimit - 1, 255, 0};
+              real::checked::RealAdd(largest, largest);
+            }),
+            "Runtime error 205 at 0006:0000.\r\nexit 205");
+  EXPECT_EQ(ReportOf([] { real::checked::RealDivide(real::RealFromInteger(1), real::Real{}); }),
+            "Runtime error 200 at 0006:0000.\r\nexit 200");
+  EXPECT_EQ(ReportOf([] { IntegerDivide(1, 0); }),
+            "Runtime error 200 at 0007:0000.\r\nexit 200");
+}
+
+}  // namespace
+}  // namespace textio

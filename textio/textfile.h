@@ -1,0 +1,107 @@
+// Text input: a TextFile reads its source through a 128-byte buffer with a
+// read position. The source is a named file, the standard input, or any
+// other fill/release pair installed with OpenSource (the screen console's
+// keyboard line input; in-memory sources in tests). A line ends at CR, an
+// LF right behind that CR belongs to the line end, Ctrl-Z ends the data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "real/real.h"
+#include "textio/stop.h"
+
+namespace textio {
+
+constexpr uint16_t kBufferSize = 128;
+constexpr size_t kNameLimit = 79;
+constexpr size_t kFieldLimit = 255;
+constexpr size_t kIntegerTokenLimit = 32;
+constexpr size_t kRealTokenLimit = 64;
+
+constexpr uint8_t kLf = 10;
+constexpr uint8_t kCr = 13;
+constexpr uint8_t kCtrlZ = 26;
+
+struct TextFile;
+
+// What a TextFile reads from. fill puts the next 0 to 128 bytes at the
+// start of f.buffer and gives their count (0: the source has nothing more,
+// the physical end). It is called only when f.pos == f.end, so the bytes of
+// the previous fill are still in the buffer and f.pos tells how far they
+// reached. release ends the use of the source; nullptr means nothing to do.
+// A source of the console looks at the break itself (CheckBreak) before it
+// waits. A failed fill or release stops the run with the status's code.
+struct Source {
+  IoStatus (*fill)(TextFile& f, uint16_t* count) = nullptr;
+  IoStatus (*release)(TextFile& f) = nullptr;
+  int fd = -1;              // the descriptor of the platform's sources
+  void* context = nullptr;  // free for a source's own state
+};
+
+enum class Mode : uint8_t { kClosed, kInput };
+
+// One per source, owned by the caller and never copied. The unread data
+// are buffer[pos] to buffer[end - 1], then what the source still holds.
+struct TextFile {
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  char name[kNameLimit + 1] = {};  // the first 79 bytes of the name, NUL-terminated
+  Mode mode = Mode::kClosed;
+  Source source;
+  uint8_t buffer[kBufferSize] = {};
+  uint16_t pos = 0;
+  uint16_t end = 0;  // 0 <= pos <= end <= 128
+};
+
+// A text of 0 to 255 bytes.
+struct Field {
+  char bytes[kFieldLimit];
+  uint8_t length = 0;
+  std::string_view view() const { return std::string_view(bytes, length); }
+};
+
+// The TextFile of the console input, open from start-up to the stop.
+extern TextFile ConsoleInput;
+
+// Opens the named file for reading (an empty name: the standard input).
+// Nothing is read yet. A refusal stops the run with its code (2, 3, 4, 5,
+// or another of platform::CodeOfErrno).
+void OpenText(TextFile& f, std::string_view name);
+
+// Opens f on the given source with an empty name and an empty buffer. A
+// TextFile still open is released first (a failure of that is ignored).
+void OpenSource(TextFile& f, Source source);
+
+// At most k bytes (k 1 to 255) of the current line, stopping in front of CR
+// and Ctrl-Z and at the physical end. 104 when f is not open for input.
+Field ReadField(TextFile& f, int k);
+
+// Past the next CR and an LF right behind it; stops in front of Ctrl-Z and
+// at the physical end.
+void SkipLine(TextFile& f);
+
+// True at the physical end or in front of Ctrl-Z; consumes nothing.
+bool AtEnd(TextFile& f);
+
+// Releases the source (the standard input never is); 103 when not open.
+void CloseText(TextFile& f);
+
+// A number token: separators (0 to 32 but 26) skipped across lines, then up
+// to 32 (64) bytes above 32, converted by ParseInteger (ParseReal). An empty
+// token at Ctrl-Z or the physical end gives 0; any other text that is not
+// one valid number stops the run with 106.
+int32_t ReadInteger(TextFile& f);
+real::Real ReadReal(TextFile& f);
+
+// SkipLine on ConsoleInput: waits for one entered line and discards it.
+void WaitLine();
+
+// Closes ConsoleInput at the stop, whatever its state; release failures
+// are ignored there.
+void CloseConsoleInput();
+
+}  // namespace textio

@@ -1,0 +1,303 @@
+// The reading rules over in-memory sources cut into fills of every size
+// from 1 byte to a whole block, so that each CR, LF and Ctrl-Z falls at a
+// block boundary somewhere; number tokens and their failures; OpenText and
+// CloseText on real files in a temporary folder.
+#include "textio/textfile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "real/real.h"
+
+namespace textio {
+namespace {
+
+// The statement ends the process with the code; its report goes to
+// /dev/null rather than into the test log.
+#define EXPECT_STOP(statement, code)                                        \
+  EXPECT_EXIT(                                                              \
+      {                                                                     \
+        dup2(open("/dev/null", O_WRONLY), 1);                               \
+        statement;                                                          \
+      },                                                                    \
+      testing::ExitedWithCode(code), "")
+
+// The data, delivered `chunk` bytes per fill (at most 128).
+struct MemorySource {
+  std::string data;
+  size_t chunk = kBufferSize;
+  size_t next = 0;
+  int fills = 0;
+  bool filledEarly = false;  // a fill came while unread bytes were waiting
+};
+
+IoStatus MemoryFill(TextFile& f, uint16_t* count) {
+  auto& m = *static_cast<MemorySource*>(f.source.context);
+  if (f.pos != f.end) m.filledEarly = true;
+  size_t n = std::min({m.chunk, m.data.size() - m.next, size_t{kBufferSize}});
+  std::memcpy(f.buffer, m.data.data() + m.next, n);
+  m.next += n;
+  ++m.fills;
+  *count = static_cast<uint16_t>(n);
+  return IoStatus{};
+}
+
+void OpenMemory(TextFile& f, MemorySource& m) {
+  Source s;
+  s.fill = MemoryFill;
+  s.context = &m;
+  OpenSource(f, s);
+}
+
+std::string Show(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// Runs a script of operations separated by blanks and gives what they
+// return: "A" AtEnd (T or F), "F<k>" ReadField ([field]), "S" SkipLine
+// (nothing), "I" ReadInteger, "R" ReadReal.
+std::string RunScript(TextFile& f, const std::string& script) {
+  std::string trace;
+  size_t i = 0;
+  while (i < script.size()) {
+    size_t j = script.find(' ', i);
+    if (j == std::string::npos) j = script.size();
+    std::string op = script.substr(i, j - i);
+    i = j + 1;
+    std::string out;
+    if (op == "A") out = AtEnd(f) ? "T" : "F";
+    if (op[0] == 'F') out = "[" + std::string(ReadField(f, std::atoi(op.c_str() + 1)).view()) + "]";
+    if (op == "S") SkipLine(f);
+    if (op == "I") out = std::to_string(ReadInteger(f));
+    if (op == "R") out = Show(real::RealToDouble(ReadReal(f)));
+    if (!out.empty()) trace += (trace.empty() ? "" : " ") + out;
+  }
+  return trace;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string data;
+  std::string script;
+  std::string expected;
+};
+
+const std::string kCtrlZText = "\x1a";
+
+const ReadCase kReadCases[] = {
+    // Line ends.
+    {"CR LF", "12\r\n7\r\n-3\r\n", "A F10 S F10 S F10 S A F10 S A", "F [12] [7] [-3] T [] T"},
+    {"LF alone is data", "12\n7\n-3\n", "A F10 S A", "F [12\n7\n-3\n] T"},
+    {"CR alone", "12\r7\r-3\r", "F10 S F10 S F10 S A", "[12] [7] [-3] T"},
+    {"CR CR LF", "12\r\r\n7", "F10 S F10 S F10 S A", "[12] [] [7] T"},
+    {"LF behind a CR only", "1\r\n\n2\r\n", "F10 S F10 S", "[1] [\n2]"},
+    {"CR at the end of a block", std::string(127, 'x') + "\r\n7",
+     "F255 S F10", "[" + std::string(127, 'x') + "] [7]"},
+    {"line longer than a block", std::string(200, 'y') + "\r\n7",
+     "F255 S F10", "[" + std::string(200, 'y') + "] [7]"},
+    // Ctrl-Z.
+    {"Ctrl-Z behind a line", "12\r\n" + kCtrlZText + "7\r\n", "F10 S A F10 S A", "[12] T [] T"},
+    {"Ctrl-Z inside a line", "1" + kCtrlZText + "2\r\n", "F10 S A F10 S F10", "[1] T [] []"},
+    // Field lengths.
+    {"line longer than k", "123456789012345\r\n9\r\n", "F10 S F10", "[1234567890] [9]"},
+    {"line of exactly k", "1234567890\r\n5", "F10 F10 S F10", "[1234567890] [] [5]"},
+    {"empty line", "\r\n5", "F10 S F10", "[] [5]"},
+    {"bytes copied unchanged", std::string("\t12 \0\x80\xff", 7) + "\r\n",
+     "F10", std::string("[\t12 \0\x80\xff]", 9)},
+    // The end of the data.
+    {"last line without line end", "5\r\n6", "F10 S F10 S A F10 S", "[5] [6] T []"},
+    {"empty source", "", "A F10 S A", "T [] T"},
+    {"a blank line is data", "5\r\n \r\n", "F10 S A F10 S A", "[5] F [ ] T"},
+    // Number tokens.
+    {"tokens across lines", "  12   -7\r\n\r\n  $1F\t9\r\n", "I I I I I A", "12 -7 31 9 0 T"},
+    {"integer token limit", std::string(35, '0') + "7", "I I", "0 7"},
+    {"integer token of exactly 32", std::string(31, '0') + "12", "I I", "1 2"},
+    {"token stops in front of Ctrl-Z", "5 " + kCtrlZText + " 6", "I I A F10", "5 0 T []"},
+    {"rest of the line stays", "12 34\r\nab\r\n", "I F10 S F10", "12 [ 34] [ab]"},
+    {"real tokens", "  -2e3  .5\r\n", "R R R", "-2000 0.5 0"},
+    {"real token limit", std::string(64, '0') + "25", "R R", "0 25"},
+};
+
+TEST(TextFile, ReadingRulesAtEveryBlockSize) {
+  for (const ReadCase& c : kReadCases) {
+    for (size_t chunk : {1, 2, 3, 7, 64, 128}) {
+      SCOPED_TRACE(std::string(c.name) + ", fills of " + std::to_string(chunk));
+      MemorySource m{c.data, chunk};
+      TextFile f;
+      OpenMemory(f, m);
+      EXPECT_EQ(RunScript(f, c.script), c.expected);
+      EXPECT_FALSE(m.filledEarly);
+    }
+  }
+}
+
+// On a console every fill waits for a line, so a byte is fetched only when
+// an operation needs it: the LF behind a CR, the byte after a full field.
+TEST(TextFile, FillsOnlyWhenTheNextByteIsNeeded) {
+  struct {
+    const char* script;
+    int fills;
+  } steps[] = {
+      {"", 0},    // opening reads nothing
+      {"F3", 1},  // "abc" from the first block "abc\r"
+      {"F3", 1},  // "": the CR is next, already in the buffer
+      {"S", 2},   // the CR ends the block; the next is read for its LF
+      {"A", 2},   // "x" is waiting
+      {"F3", 3},  // "x", then a fill to see whether the line goes on
+  };
+  MemorySource m{"abc\r\nx", 4};
+  TextFile f;
+  OpenMemory(f, m);
+  for (const auto& step : steps) {
+    RunScript(f, step.script);
+    EXPECT_EQ(m.fills, step.fills) << "after " << step.script;
+  }
+}
+
+TEST(TextFile, PhysicalEndAsksAgainEachTime) {
+  MemorySource m{"", 128};
+  TextFile f;
+  OpenMemory(f, m);
+  RunScript(f, "A A F10 S");
+  EXPECT_EQ(m.fills, 4);
+}
+
+void RunOn(const std::string& data, const std::string& script) {
+  static MemorySource m;
+  static TextFile f;
+  m = MemorySource{data, kBufferSize};
+  OpenMemory(f, m);
+  RunScript(f, script);
+}
+
+TEST(TextFileDeathTest, BadTokensStopWith106) {
+  struct {
+    const char* name;
+    std::string data;
+    std::string script;
+  } cases[] = {
+      {"letters behind digits", "12abc 5", "I"},
+      {"40 ones: 32 converted, too large", std::string(40, '1'), "I"},
+      {"sign alone", " - ", "I"},
+      {"real after a good one", "  -2e3  x", "R R"},
+      {"real with a comma", "12,5", "R"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_STOP(RunOn(c.data, c.script), 106);
+  }
+}
+
+TEST(TextFileDeathTest, MisuseStops) {
+  TextFile closed;
+  EXPECT_STOP(ReadField(closed, 10), 104);
+  EXPECT_STOP(SkipLine(closed), 104);
+  EXPECT_STOP(AtEnd(closed), 104);
+  EXPECT_STOP(ReadInteger(closed), 104);
+  EXPECT_STOP(ReadReal(closed), 104);
+  EXPECT_STOP(CloseText(closed), 103);
+  MemorySource m{"1"};
+  TextFile once;
+  OpenMemory(once, m);
+  CloseText(once);
+  EXPECT_STOP(CloseText(once), 103);
+}
+
+IoStatus FailingFill(TextFile&, uint16_t*) { return IoStatus{161, 5}; }
+IoStatus BreakFill(TextFile&, uint16_t*) { return IoStatus{kCodeBreak, 4}; }
+
+TEST(TextFileDeathTest, FailedFillStopsWithItsCode) {
+  TextFile f;
+  Source s;
+  s.fill = FailingFill;
+  OpenSource(f, s);
+  EXPECT_STOP(AtEnd(f), 161);
+  s.fill = BreakFill;
+  OpenSource(f, s);
+  EXPECT_STOP(ReadInteger(f), 255);
+}
+
+// --- Named files ---
+
+class NamedFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/textio-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void Write(const std::string& name, const std::string& data) const {
+    FILE* file = std::fopen(Path(name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(data.data(), 1, data.size(), file);
+    std::fclose(file);
+  }
+  std::string dir_;
+};
+
+TEST_F(NamedFiles, ReadsInBlocksAndOpensAgainAfterClose) {
+  std::string lines;
+  for (int i = 0; i < 60; ++i) lines += std::to_string(i) + "\r\n";  // 170 bytes
+  Write("a.txt", lines);
+  Write("b.txt", "x\r\n");
+  TextFile f;
+  OpenText(f, Path("a.txt"));
+  int count = 0;
+  while (!AtEnd(f)) {
+    EXPECT_EQ(std::string(ReadField(f, 10).view()), std::to_string(count));
+    SkipLine(f);
+    ++count;
+  }
+  EXPECT_EQ(count, 60);
+  CloseText(f);
+  EXPECT_EQ(f.mode, Mode::kClosed);
+  OpenText(f, Path("b.txt"));
+  EXPECT_EQ(std::string(ReadField(f, 10).view()), "x");
+  CloseText(f);
+}
+
+TEST_F(NamedFiles, NameIsCutTo79Bytes) {
+  std::string name(79 - dir_.size() - 1, 'n');
+  Write(name, "cut\r\n");
+  TextFile f;
+  OpenText(f, Path(name) + "-not-part-of-the-name");
+  EXPECT_EQ(std::string(f.name), Path(name));
+  EXPECT_EQ(std::string(ReadField(f, 10).view()), "cut");
+  CloseText(f);
+}
+
+TEST_F(NamedFiles, RefusedOpensStopWithTheirCode) {
+  Write("file", "1\r\n");
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+  TextFile f;
+  EXPECT_STOP(OpenText(f, Path("missing")), 2);
+  EXPECT_STOP(OpenText(f, Path("nodir/t.6")), 3);
+  EXPECT_STOP(OpenText(f, Path("file/t.6")), 3);
+  EXPECT_STOP(OpenText(f, Path("folder")), 5);
+}
+
+TEST_F(NamedFiles, UnreadableFileStopsWith5) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  Write("secret", "1\r\n");
+  ASSERT_EQ(chmod(Path("secret").c_str(), 0), 0);
+  TextFile f;
+  EXPECT_STOP(OpenText(f, Path("secret")), 5);
+}
+
+}  // namespace
+}  // namespace textio
