@@ -22,8 +22,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	@echo "== realcalc on examples/realcalc-demo.txt"
-	@$(BUILD)/bin/realcalc < examples/realcalc-demo.txt
+	@scripts/demo $(CURDIR)/$(BUILD)/bin
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -1,0 +1,73 @@
+// The experiment driver over the support library: one TextFile opened and
+// closed once per size, a case read as n lines of at most 10 characters,
+// the total reset per size, and the average line in code page 866.
+#include "experiment/driver.h"
+
+#include "real/arith.h"
+#include "textio/textio.h"
+
+namespace experiment {
+namespace {
+
+constexpr int kFieldWidth = 10;
+
+// "Ср. число итераций для " and " элементов=" in code page 866.
+constexpr char kLineStart[] =
+    "\x91\xE0. \xE7\xA8\xE1\xAB\xAE \xA8\xE2\xA5\xE0\xA0\xE6\xA8\xA9 \xA4\xAB\xEF ";
+constexpr char kLineMiddle[] = " \xED\xAB\xA5\xAC\xA5\xAD\xE2\xAE\xA2=";
+
+// The program's globals: the test file and the case array live for the run.
+textio::TextFile testFile;
+CaseArray caseArray;
+
+void ReadCase(int n) {
+  for (int i = 1; i <= n; ++i) {
+    textio::Field field = textio::ReadField(testFile, kFieldWidth);
+    textio::SkipLine(testFile);
+    // The error position is not looked at: a bad or missing line gives 0.
+    int32_t value = textio::ParseInteger(field.view()).value;
+    caseArray.element[i] = Wrap16(value);
+  }
+}
+
+void WriteAverage(int n, real::Real total) {
+  textio::WriteText(kLineStart);
+  textio::WriteInteger(n, 2);
+  textio::WriteText(kLineMiddle);
+  textio::WriteFixed(real::checked::RealDivide(total, real::RealFromInteger(100)), 6, 2);
+  textio::WriteLineEnd();
+}
+
+void RunSize(CaseMeasure measure, int n) {
+  textio::NumberText digits = textio::IntegerText(n);
+  char name[16] = "t.";
+  for (int i = 0; i < digits.length; ++i) name[2 + i] = digits.bytes[i];
+  textio::OpenText(testFile, std::string_view(name, 2u + digits.length));
+  int16_t integerTotal = 0;
+  real::Real realTotal;
+  while (!textio::AtEnd(testFile)) {
+    ReadCase(n);
+    if (measure.real) {
+      realTotal = real::checked::RealAdd(realTotal, measure.real(caseArray, n));
+    } else {
+      integerTotal = Wrap16(integerTotal + measure.integer(caseArray, n));
+    }
+  }
+  WriteAverage(n, measure.real ? realTotal : real::RealFromInteger(integerTotal));
+  textio::CloseText(testFile);
+}
+
+}  // namespace
+
+void RunExperiment(CaseMeasure measure) {
+  for (int n = 6; n != 26; n += 2) RunSize(measure, n);
+  textio::WaitLine();
+  textio::EndProgram(0);
+}
+
+void RunProgram(CaseMeasure measure) {
+  textio::StartUp();
+  RunExperiment(measure);
+}
+
+}  // namespace experiment

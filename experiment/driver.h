@@ -1,0 +1,25 @@
+// RunExperiment: the whole run of an experiment program. For each size
+// 6, 8, ..., 24 it reads every case of the test file "t.<size>", adds the
+// measure of each case to a total, and writes one line with the total
+// divided by 100; then it waits for one line of console input and ends.
+#pragma once
+
+#include "experiment/measures.h"
+#include "real/real.h"
+
+namespace experiment {
+
+// A measure gives a 16-bit count per case, or a Real one (with a Real total).
+struct CaseMeasure {
+  int16_t (*integer)(const CaseArray& a, int n) = nullptr;
+  real::Real (*real)(const CaseArray& a, int n) = nullptr;
+};
+
+// Never returns: it ends the program through EndProgram(0), or through the
+// stop of a failed file or console operation.
+[[noreturn]] void RunExperiment(CaseMeasure measure);
+
+// The entry of each program: the support library's start-up, then the run.
+[[noreturn]] void RunProgram(CaseMeasure measure);
+
+}  // namespace experiment

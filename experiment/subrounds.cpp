@@ -1,0 +1,11 @@
+// subrounds: the average number of subtract-the-minimum rounds per case.
+#include "experiment/driver.h"
+
+namespace {
+int16_t Rounds(const experiment::CaseArray& a, int n) {
+  experiment::CaseArray work = a;  // the rounds change the elements
+  return experiment::CountRounds(work, n);
+}
+}  // namespace
+
+int main() { experiment::RunProgram({Rounds, nullptr}); }

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The four experiment programs end to end: test files written into a
+# temporary folder, standard input from /dev/null, the output bytes and the
+# exit code compared with what each scenario must give.
+# usage: experiment_e2e.sh BINDIR
+set -u
+bin=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# One average line in code page 866: size in 2 columns, value in 6.
+line() {
+  printf '\x91\xe0. \xe7\xa8\xe1\xab\xae \xa8\xe2\xa5\xe0\xa0\xe6\xa8\xa9 \xa4\xab\xef%3d \xed\xab\xa5\xac\xa5\xad\xe2\xae\xa2=%6s\r\n' "$1" "$2"
+}
+
+# Empty test files for every size, then the scenario's own.
+fresh() {
+  rm -rf "$work/run" && mkdir "$work/run"
+  for n in 6 8 10 12 14 16 18 20 22 24; do : >"$work/run/t.$n"; done
+}
+
+# check NAME PROGRAM EXPECTED_EXIT EXPECTED_FILE
+check() {
+  local name=$1 program=$2 code=$3 expected=$4 actual rc
+  actual="$work/actual"
+  (cd "$work/run" && "$bin/$program" </dev/null >"$actual")
+  rc=$?
+  if [ "$rc" -ne "$code" ]; then
+    echo "FAIL $name/$program: exit $rc, expected $code"
+    failures=$((failures + 1))
+  elif ! cmp -s "$expected" "$actual"; then
+    echo "FAIL $name/$program: output differs"
+    diff <(od -c "$expected") <(od -c "$actual") | head -20
+    failures=$((failures + 1))
+  fi
+}
+
+# expect_lines NAME PROGRAM VALUE6 [VALUE24]: the ten lines, 0.00 for the
+# sizes the scenario leaves empty.
+expect_lines() {
+  local name=$1 program=$2 v6=$3 v24=${4:-0.00} n
+  : >"$work/expected"
+  for n in 6 8 10 12 14 16 18 20 22 24; do
+    case $n in 6) line "$n" "$v6" ;; 24) line "$n" "$v24" ;; *) line "$n" 0.00 ;; esac >>"$work/expected"
+  done
+  check "$name" "$program" 0 "$work/expected"
+}
+
+crlf() { printf '%s\r\n' "$@"; }
+
+# --- the three cases of the worked example
+fresh
+crlf 5 3 5 5 1 3 1 2 3 4 5 6 7 7 7 7 7 7 >"$work/run/t.6"
+expect_lines example subrounds 0.10
+expect_lines example pairhalf 0.13
+expect_lines example pairdiv 0.12
+expect_lines example pairscan -0.01
+
+# --- 16-bit totals wrap: 131 cases of 24 zeros give -252 each in pairscan
+fresh
+for _ in $(seq $((131 * 24))); do crlf 0; done >"$work/run/t.24"
+expect_lines wrap subrounds 0.00 0.00
+expect_lines wrap pairhalf 0.00 15.72
+expect_lines wrap pairdiv 0.00 15.72
+expect_lines wrap pairscan 0.00 325.24
+
+# --- test-file edge cases in t.6: the subrounds and pairscan averages
+edge() {
+  local name=$1 rounds=$2 scan=$3
+  fresh
+  cat >"$work/run/t.6"
+  expect_lines "$name" subrounds "$rounds"
+  expect_lines "$name" pairscan "$scan"
+}
+{ crlf 5 3 5 5 1 3; printf '\x1a9\r\n8\r\n'; } | edge ctrlz-after-last-line 0.03 0.02
+{ crlf 1 2; printf '\x1a3\r\n4\r\n5\r\n6\r\n7\r\n'; } | edge ctrlz-inside-a-case 0.02 0.00
+{ crlf 5 3 5 5 1; printf '3'; } | edge last-line-without-crlf 0.03 0.02
+{ crlf 5 3 5 5 1 3 ''; } | edge empty-line-after-last-case 0.03 -0.07
+{ crlf 5 3 5 5 1 3 '   '; } | edge blank-line-after-last-case 0.03 -0.07
+{ crlf 12345678901 722 1 1 1 1; } | edge line-longer-than-10 0.02 -0.01
+{ crlf '$1F' 31 '$A' 10 '-$1' '$FFFF'; } | edge hexadecimal-values 0.03 0.03
+{ crlf 40000 -25536 1 2 3 4; } | edge 40000-is-minus-25536 0.05 0.05
+{ printf '5\n3\n5\n5\n1\n3\n'; } | edge lf-only-line-ends 0.00 -0.09
+{ crlf '  7' 'x' '7' '' '+7' '007'; } | edge unparsable-lines 0.01 -0.01
+
+# --- a missing t.14: the lines for 6 to 12, then the report and exit code 2
+fresh
+rm "$work/run/t.14"
+{ for n in 6 8 10 12; do line "$n" 0.00; done
+  printf 'Runtime error 002 at 0001:0002.\r\n'; } >"$work/expected"
+for program in subrounds pairhalf pairdiv pairscan; do
+  check missing-t.14 "$program" 2 "$work/expected"
+done
+
+# --- the final wait takes one line of standard input
+fresh
+(cd "$work/run" && printf 'first\r\nsecond\r\n' | "$bin/subrounds" >/dev/null)
+rc=$?
+[ "$rc" -eq 0 ] || { echo "FAIL final wait: exit $rc"; failures=$((failures + 1)); }
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "all experiment scenarios pass"
