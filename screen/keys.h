@@ -1,0 +1,93 @@
+// Turns the bytes a terminal sends into the key codes of the line editor,
+// one code per key: the erase character and DEL become 8, CR and LF 13, an
+// escape sequence one extended key 0, a lone Esc 27, and a typed character
+// its code page 866 byte. Pure: the caller reads the bytes and times the
+// wait after an Esc.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "textio/charset.h"
+
+namespace screen {
+
+constexpr int kNoKey = -1;        // the byte is consumed and gives no key (yet)
+constexpr int kExtendedKey = 0;   // arrows, function keys, Alt combinations
+constexpr int kBackspaceKey = 8;
+constexpr int kEnterKey = 13;
+constexpr int kEscKey = 27;
+
+// Bytes of one escape sequence kept after its Esc, the final byte included.
+// A sequence that reaches this length without ending ends there.
+constexpr int kMaxSequence = 32;
+
+// Decoding, byte by byte:
+// - ESC '[' parameter and intermediate bytes (0x20-0x3F) and a final byte
+//   (0x40-0x7E) is one extended key; so is ESC 'O' with the same shape
+//   (SS3: ESC O P is F1) and ESC '[' '[' x (the Linux console's F1-F5).
+// - ESC and any other single byte is one extended key (Alt and a key: ESC a,
+//   ESC DEL, ESC CR); ESC and a UTF-8 character likewise, when decoding UTF-8.
+// - ESC ESC: the first is a lone Esc (27); the second begins anew.
+// - A byte that cannot continue a sequence (a control, DEL, a byte from
+//   0x80) ends it without a key and is then decoded on its own, so the Enter
+//   or Esc that follows a garbled sequence is kept.
+// - No byte within the wait after ESC, ESC [ or ESC O: the caller reports
+//   Timeout(); a lone ESC gives 27, an unfinished sequence 0.
+// - The erase character (when nonzero) and DEL give 8; CR and LF give 13;
+//   other bytes below 0x80 are their own codes (Ctrl keys 1-31 included).
+// - UTF-8: a character gives its CP866 byte; a character CP866 lacks, one
+//   that maps to a control byte (the display symbols U+263A ... give 1-31)
+//   and ill-formed bytes give no key.
+// - Another single-byte charset: a byte from 0x80 goes through `upperMap`
+//   (128 entries for 0x80-0xFF: the CP866 byte, or -1 for none) when given,
+//   else passes unchanged. CP866 terminals pass every byte unchanged.
+// Every byte gives at most one key.
+struct KeyDecoder {
+  explicit KeyDecoder(uint8_t eraseChar,
+                      textio::DisplayCharset charset = textio::DisplayCharset::kUtf8,
+                      const int16_t* upperMap = nullptr);
+
+  // Consumes one byte; returns a key code 0..255 or kNoKey.
+  int Push(uint8_t byte);
+
+  // True while an Esc or an unfinished sequence waits: the caller waits at
+  // most the escape wait for the next byte and calls Timeout() if none came.
+  // Otherwise it may block (a partial UTF-8 character just waits).
+  bool WantsTimeout() const { return state != State::kGround; }
+
+  // The wait ran out: returns 27, 0 or kNoKey as above, and drops a partial
+  // UTF-8 character.
+  int Timeout();
+
+  // Forgets everything held, as when waiting keys are discarded.
+  void Reset();
+
+  // The bytes after the Esc of the last escape sequence seen (at most
+  // kMaxSequence), e.g. "[24;80R" for a cursor position report.
+  const uint8_t* SequenceBytes() const { return sequence; }
+  size_t SequenceLength() const { return sequenceLength; }
+
+ private:
+  enum class State : uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxKey, kAltUtf8 };
+
+  int Ground(uint8_t byte);
+  int Ascii(uint8_t byte);
+  int Upper(uint8_t byte);
+  int FromUtf8(textio::Utf8Decoder::Result r);
+  int AfterEscape(uint8_t byte);
+  int InSequence(uint8_t byte);
+  int AltUtf8(uint8_t byte);
+  void Keep(uint8_t byte);
+  int EndSequence();
+
+  uint8_t erase;
+  textio::DisplayCharset charset;
+  const int16_t* upperMap;
+  State state = State::kGround;
+  textio::Utf8Decoder utf8;
+  uint8_t sequence[kMaxSequence] = {};
+  uint8_t sequenceLength = 0;
+};
+
+}  // namespace screen
