@@ -10,6 +10,8 @@
 namespace textio {
 namespace {
 
+void (*breakAction)() = nullptr;
+
 void PutDecimal3(ReportText& r, unsigned v) {
   r.bytes[r.length++] = static_cast<char>('0' + v / 100);
   r.bytes[r.length++] = static_cast<char>('0' + v / 10 % 10);
@@ -79,8 +81,14 @@ void StopOnFailure(IoStatus status, Operation op) {
   StopWithError(status.code, Location{op, static_cast<uint16_t>(status.sysError)});
 }
 
+void SetBreakAction(void (*action)()) { breakAction = action; }
+
 void EndAtBreak() {
   platform::ClearBreak();
+  if (void (*action)() = breakAction) {
+    breakAction = nullptr;  // a break during the action does not repeat it
+    action();
+  }
   CloseConsole();
   platform::ExitProcess(kExitBreak);
 }

@@ -86,6 +86,11 @@ ReportText FormatReport(int code, Location where);
 // The break: the stop sequence with exit code 255 and no report.
 [[noreturn]] void EndAtBreak();
 
+// A console that shows the break itself installs its action here (the
+// screen console draws "^C" and a line end at its cursor). EndAtBreak runs
+// it once, before the stop sequence; nullptr shows nothing.
+void SetBreakAction(void (*action)());
+
 // Ends the run through EndAtBreak when the break key has been pressed since
 // start-up. Called at every console read and write.
 void CheckBreak();

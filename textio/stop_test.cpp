@@ -3,6 +3,7 @@
 #include "textio/stop.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "real/arith.h"
+#include "textio/output.h"
+#include "textio/platform.h"
 
 namespace textio {
 namespace {
@@ -109,6 +112,28 @@ TEST(StartUp, WiresTheArithmeticStop) {
             "Runtime error 200 at 0006:0000.\r\nexit 200");
   EXPECT_EQ(ReportOf([] { IntegerDivide(1, 0); }),
             "Runtime error 200 at 0007:0000.\r\nexit 200");
+}
+
+// A console that shows the break gets its turn before the stop closes the
+// console output, and only at the break.
+TEST(StartUp, BreakActionRunsFirstAndOnlyAtTheBreak) {
+  auto showBreak = [] {
+    static const uint8_t kShown[] = {'^', 'C'};
+    platform::WriteAll(1, kShown, sizeof kShown, false);
+  };
+  SetBreakAction(showBreak);
+  EXPECT_EQ(ReportOf([] {
+              WriteText("x");  // a pipe: still in the buffer at the break
+              raise(SIGINT);
+              CheckBreak();
+            }),
+            "^Cxexit 255");
+  EXPECT_EQ(ReportOf([] {
+              WriteText("x");
+              EndProgram(0);
+            }),
+            "xexit 0");
+  SetBreakAction(nullptr);
 }
 
 }  // namespace
