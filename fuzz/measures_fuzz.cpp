@@ -1,0 +1,94 @@
+// The four measures over any case of size 6 to 24 with any 16-bit values.
+// The case array sits at the very start of a heap block that ends right
+// behind element n, so reading or writing any element above n is an
+// address-sanitizer report; element 0, which shares the block's first
+// bytes, is a canary that must never change and whose value must not
+// change any result. Also: CountRounds gives 0..n (it ends within n
+// rounds) and, for a case of positive values, the number of distinct
+// values; PairScanCount is n less the equal pairs; PairDivCount and
+// PairHalfCount follow from BoundedPairScan as their contracts say; the
+// measures that take the case as const leave it alone.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <set>
+
+#include "experiment/measures.h"
+#include "fuzz/check.h"
+#include "real/real.h"
+
+namespace {
+
+using experiment::CaseArray;
+
+struct Results {
+  int16_t rounds, bounded, pairDiv, pairScan;
+  real::Real pairHalf;
+  bool operator==(const Results& o) const {
+    return rounds == o.rounds && bounded == o.bounded && pairDiv == o.pairDiv &&
+           pairScan == o.pairScan && pairHalf == o.pairHalf;
+  }
+};
+
+// A block of exactly n + 1 elements, seen as the case array.
+struct GuardedCase {
+  void* block;
+  CaseArray* a;
+  explicit GuardedCase(int n) : block(std::malloc(sizeof(int16_t) * static_cast<size_t>(n + 1))) {
+    a = static_cast<CaseArray*>(block);
+  }
+  ~GuardedCase() { std::free(block); }
+};
+
+Results Measure(const int16_t* values, int n, int16_t canary) {
+  GuardedCase g(n);
+  int16_t* e = reinterpret_cast<int16_t*>(g.block);
+  e[0] = canary;
+  std::memcpy(e + 1, values, sizeof(int16_t) * static_cast<size_t>(n));
+  Results r;
+  r.bounded = experiment::BoundedPairScan(*g.a, n);
+  r.pairDiv = experiment::PairDivCount(*g.a, n);
+  r.pairScan = experiment::PairScanCount(*g.a, n);
+  r.pairHalf = experiment::PairHalfCount(*g.a, n);
+  FUZZ_CHECK(std::memcmp(e + 1, values, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
+  r.rounds = experiment::CountRounds(*g.a, n);
+  FUZZ_CHECK(e[0] == canary);
+  return r;
+}
+
+}  // namespace
+
+// Input: the size (6..24), then two bytes per element.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  fuzz::InputReader in{bytes, size};
+  const int n = 6 + in.Byte() % 19;
+  int16_t values[experiment::kMaxSize];
+  for (int i = 0; i < n; ++i) values[i] = static_cast<int16_t>(in.Word());
+
+  const Results r = Measure(values, n, 0);
+  // Element 0 read anywhere would show as a change of some result.
+  for (int16_t canary : {int16_t{-32768}, int16_t{1}, int16_t{32767}, values[0]}) {
+    FUZZ_CHECK(Measure(values, n, canary) == r);
+  }
+
+  FUZZ_CHECK(r.rounds >= 0 && r.rounds <= n);
+  bool allPositive = true;
+  for (int i = 0; i < n; ++i) allPositive = allPositive && values[i] > 0;
+  if (allPositive) {
+    FUZZ_CHECK(r.rounds == static_cast<int16_t>(std::set<int16_t>(values, values + n).size()));
+  }
+
+  int pairs = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < i; ++j) pairs += values[i] == values[j];
+  FUZZ_CHECK(r.pairScan == experiment::Wrap16(n - pairs));
+
+  const int c = r.bounded;
+  FUZZ_CHECK(c <= n && c >= n - n * (n - 1));  // each scan drops c at most n - 1 times
+  FUZZ_CHECK(r.pairDiv == experiment::Wrap16(c + (n - c) / 2));
+  // (n - c) / 2 + c is a multiple of 1/2 far below 2^39: exact in a Real.
+  const double half = (n - c) / 2.0 + c;
+  FUZZ_CHECK(real::RealToDouble(r.pairHalf) == half);
+  return 0;
+}
