@@ -8,7 +8,7 @@ ifneq ($(WERROR),)
 CMAKE_FLAGS += -DWERROR=ON
 endif
 
-.PHONY: all build test demo install clean bench bench-build bench-micro bench-scale
+.PHONY: all build test demo install clean bench bench-build bench-micro bench-scale test-sanitize fuzz
 
 all: build
 
@@ -44,6 +44,40 @@ bench-scale: bench-build
 	bench/scale.sh $(BENCH_BUILD)
 
 bench: bench-micro bench-scale
+
+# The whole test suite again under AddressSanitizer and UndefinedBehavior-
+# Sanitizer, in a build tree of its own. Every report is written to
+# $(SANITIZE_BUILD)/sanitizer-reports/ and fails the target, whatever the
+# test that met it made of its exit code.
+SANITIZE_BUILD ?= $(BUILD)/asan
+SANITIZER_REPORTS = $(abspath $(SANITIZE_BUILD))/sanitizer-reports
+
+$(SANITIZE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON $(CMAKE_FLAGS)
+
+test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	rm -rf $(SANITIZER_REPORTS) && mkdir -p -m 1777 $(SANITIZER_REPORTS)
+	cd $(SANITIZE_BUILD) && status=0 && \
+	  { ASAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/asan:detect_leaks=1 \
+	    UBSAN_OPTIONS=log_path=$(SANITIZER_REPORTS)/ubsan:print_stacktrace=1:halt_on_error=1 \
+	    ctest --output-on-failure -j $(JOBS) || status=$$?; } && \
+	  if [ -n "$$(ls -A $(SANITIZER_REPORTS))" ]; then \
+	    echo "sanitizer reports:"; cat $(SANITIZER_REPORTS)/*; status=1; fi && \
+	  exit $$status
+
+# libFuzzer targets (clang) in a build tree of their own; each runs for
+# SECONDS seconds from its seed corpus in fuzz/corpus/.
+FUZZ_BUILD ?= $(BUILD)/fuzz
+SECONDS ?= 60
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DFUZZ=ON -DBUILD_TESTING=OFF
+
+fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	fuzz/run $(FUZZ_BUILD)/bin $(SECONDS)
 
 clean:
 	rm -rf $(BUILD)
