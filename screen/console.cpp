@@ -1,0 +1,146 @@
+// The console over the terminal: one cursor model drawn through one
+// renderer, a key decoder feeding the line editor, and the fill, release
+// and write functions that textio calls. textio's own break check at the
+// end of every write operation and after every key read ends the run;
+// the break action installed here draws "^C" first.
+#include "screen/console.h"
+
+#include "screen/display.h"
+#include "screen/editor.h"
+#include "screen/keys.h"
+#include "screen/model.h"
+#include "screen/render.h"
+#include "screen/terminal.h"
+#include "textio/textio.h"
+
+namespace screen {
+namespace {
+
+constexpr int kCursorReportWaitMs = 300;
+// An Esc with nothing behind it within this time is a lone Esc; a key
+// sequence arrives in one piece well inside it.
+constexpr int kEscWaitMs = 100;
+constexpr int kTerminalGone = -2;  // no key can come any more
+
+struct Console {
+  bool active = false;
+  Display display;
+  CursorModel model;
+  Renderer renderer;
+  KeyDecoder decoder{0};
+};
+
+Console console;
+
+OpSink Sink() { return RendererSink(console.renderer); }
+
+void SendToTerminal(void*, const char* bytes, size_t n) { WriteTerminal(bytes, n); }
+
+// The visible cursor to the model's, and the update out in one write.
+void FinishUpdate() {
+  ShowCursor(console.model, Sink());
+  EndUpdate(console.renderer);
+}
+
+// The destination of the console output. The break is not checked here:
+// textio checks it right after, at the end of the write operation, and
+// this write may be the stop sequence's own last flush.
+textio::IoStatus ScreenWrite(void*, const uint8_t* bytes, size_t count) {
+  DrawBytes(console.model, bytes, count, Sink());
+  FinishUpdate();
+  return textio::IoStatus{};
+}
+
+// The next key code, each byte read followed by the break check.
+int NextKey() {
+  for (;;) {
+    uint8_t byte = 0;
+    int key = kNoKey;
+    switch (ReadTerminalByte(&byte, console.decoder.WantsTimeout() ? kEscWaitMs : -1)) {
+      case ReadResult::kByte: key = console.decoder.Push(byte); break;
+      case ReadResult::kTimeout: key = console.decoder.Timeout(); break;
+      case ReadResult::kBreak: break;
+      case ReadResult::kGone: return kTerminalGone;
+    }
+    textio::CheckBreak();
+    if (key != kNoKey) return key;
+  }
+}
+
+// The fill of ConsoleInput: one edited line with its line end. The read
+// position shows how far the previous line reached, the recall limit. A
+// terminal that is gone gives the end of the input.
+textio::IoStatus ScreenReadLine(textio::TextFile& f, uint16_t* count) {
+  LineEditor ed = StartLine(f.buffer, f.pos);
+  while (!ed.complete) {
+    const int key = NextKey();
+    if (key == kTerminalGone) {
+      *count = 0;
+      return textio::IoStatus{};
+    }
+    EditKey(ed, static_cast<uint8_t>(key), console.model, Sink());
+    FinishUpdate();
+  }
+  *count = static_cast<uint16_t>(FilledLength(ed));
+  return textio::IoStatus{};
+}
+
+// Runs at the stop, after the console output's last bytes are drawn.
+textio::IoStatus ReleaseScreen(textio::TextFile&) {
+  console.active = false;
+  RestoreTerminal();
+  return textio::IoStatus{};
+}
+
+void ShowBreak() {
+  if (!console.active) return;
+  console.decoder.Reset();
+  DiscardInput();
+  static const uint8_t kShown[] = {'^', 'C', 13, 10};
+  DrawBytes(console.model, kShown, sizeof kShown, Sink());
+  FinishUpdate();
+}
+
+void StartDrawing() {
+  LoadDisplay(console.display);
+  console.decoder = KeyDecoder(EraseCharacter(), console.display.charset,
+                               console.display.charset == textio::DisplayCharset::kOther
+                                   ? console.display.keyMap
+                                   : nullptr);
+  console.renderer.codes = LoadTerminalCodes();
+  int width = 80, height = 25;
+  WindowSize(&width, &height);  // terminfo's size is the second choice
+  int col = 0, row = height - 1;  // no answer: the start of the last line
+  QueryCursor(kCursorReportWaitMs, &col, &row);
+  console.model = MakeCursorModel(width, height, col, row);
+  console.renderer.glyphs = &console.display.glyphs;
+  console.renderer.width = console.model.width;
+  console.renderer.height = console.model.height;
+  console.renderer.frame.write = SendToTerminal;
+}
+
+}  // namespace
+
+void StartScreen() {
+  if (!OpenTerminal()) return;
+  EnterRawMode();
+  StartDrawing();
+  textio::Source source;
+  source.fill = ScreenReadLine;
+  source.release = ReleaseScreen;
+  textio::OpenSource(textio::ConsoleInput, source);
+  textio::Destination destination;
+  destination.write = ScreenWrite;
+  destination.charDevice = true;
+  textio::OpenConsoleOutput(destination);
+  textio::SetBreakAction(ShowBreak);
+  console.active = true;
+}
+
+void ClearScreen() {
+  if (!console.active) return;
+  Clear(console.model, Sink());
+  FinishUpdate();
+}
+
+}  // namespace screen

@@ -1,0 +1,91 @@
+// Turns the cursor model's operations into terminal output: every byte as
+// its glyph in the terminal's character set, and the cursor addressed
+// explicitly wherever the terminal's own cursor could differ from the
+// model's (after a glyph in the last column, whose deferred wrap we never
+// rely on, and after a glyph whose width is not certain). One update is
+// collected in one frame and leaves in one write. Pure: the capability
+// strings and the writer are given by the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "screen/model.h"
+
+namespace screen {
+
+// What the terminal is sent for each byte: at most 8 bytes, and whether the
+// terminal surely advances its cursor by exactly one column for it.
+struct GlyphTable {
+  char text[256][8] = {};
+  uint8_t length[256] = {};
+  bool oneColumn[256] = {};
+};
+
+// A UTF-8 terminal: every byte as the UTF-8 of its glyph (textio's
+// kCp866Glyph), the control bytes' symbols included. Latin and Cyrillic
+// letters and the no-break space are one column wide; the symbols from
+// U+2000 on (arrows, box drawing, shades, the faces of 01 and 02) are
+// ambiguous in width on some terminals, so the cursor is set again after
+// them.
+void BuildUtf8Glyphs(GlyphTable& t);
+
+// A terminal in code page 866: the bytes 32 to 255 unchanged except 127,
+// byte 0 a blank; the other control bytes and 127 have no form the
+// terminal would show rather than act on, and appear as '?'.
+void BuildCp866Glyphs(GlyphTable& t);
+
+constexpr size_t kFrameSize = 4096;
+
+// The bytes of one screen update. Appending to a full frame sends what it
+// holds first, so an update larger than the frame takes more writes.
+struct Frame {
+  char bytes[kFrameSize];
+  size_t length = 0;
+  void (*write)(void* context, const char* bytes, size_t n) = nullptr;
+  void* context = nullptr;
+};
+
+void Append(Frame& out, const char* bytes, size_t n);
+void Append(Frame& out, const char* text);
+void SendFrame(Frame& out);  // writes the bytes (if any) and empties the frame
+
+// How the terminal is driven. The strings are capabilities as terminfo
+// gives them; `put`, when set, sends one of them (expanding its padding),
+// else it is appended as it stands. `moveTo` addresses the cursor, columns
+// and rows from 0; nullptr sends the VT100 form ESC [ row+1 ; col+1 H.
+// scrollUp is sent with the cursor on the last line, where it scrolls the
+// whole screen up by one line (a line feed, as output post-processing is
+// off).
+struct TerminalCodes {
+  const char* clear = "\x1b[H\x1b[2J";  // blank screen, cursor home
+  const char* scrollUp = "\n";
+  const char* bell = "\a";
+  void (*put)(Frame& out, const char* capability) = nullptr;
+  void (*moveTo)(Frame& out, int col, int row) = nullptr;
+};
+
+// Appends ESC [ row+1 ; col+1 H.
+void Vt100MoveTo(Frame& out, int col, int row);
+
+// The renderer's state: the codes, the glyphs, the window, and where the
+// terminal's cursor is, when that is certain.
+struct Renderer {
+  TerminalCodes codes;
+  const GlyphTable* glyphs = nullptr;
+  int width = 80;
+  int height = 25;
+  bool cursorKnown = false;  // false at start and after any uncertain move
+  int col = 0;
+  int row = 0;
+  Frame frame;
+};
+
+// A sink that renders each operation into r's frame.
+OpSink RendererSink(Renderer& r);
+void Render(Renderer& r, const Op& op);
+
+// Ends an update: the frame goes out in one write.
+void EndUpdate(Renderer& r);
+
+}  // namespace screen

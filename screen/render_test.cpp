@@ -1,0 +1,287 @@
+// The renderer checked against small terminal emulators: the bytes it
+// writes are played on an emulated VT100 screen, which must end up as the
+// cursor model's screen, cell for cell and with the same cursor. The
+// emulators differ where real terminals do: a glyph in the last column
+// leaves a deferred wrap, wraps at once, or stays put.
+#include "screen/render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/fake_screen.h"
+#include "textio/charset.h"
+
+namespace screen {
+namespace {
+
+enum class Margin { kDeferredWrap, kNoAutoMargin };
+
+// Just enough of a VT100 for the renderer's output: printable UTF-8
+// characters, CR, LF (no output post-processing: the column stays), BS,
+// BEL, ESC [ r ; c H, ESC [ H and ESC [ 2 J. Anything else fails the test.
+struct Vt100 {
+  Vt100(int w, int h, Margin m) : width(w), height(h), margin(m), cells(w * h, ".") {}
+
+  void Play(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) i = Step(bytes, i);
+  }
+
+  std::string Row(int r) const {
+    std::string s;
+    for (int c = 0; c < width; ++c) s += cells[r * width + c];
+    return s;
+  }
+
+  int width, height;
+  Margin margin;
+  std::vector<std::string> cells;
+  int col = 0, row = 0;
+  bool wrapPending = false;
+  int bells = 0;
+
+ private:
+  void LineFeed() {
+    wrapPending = false;
+    if (row + 1 < height) {
+      ++row;
+      return;
+    }
+    cells.erase(cells.begin(), cells.begin() + width);
+    cells.insert(cells.end(), width, " ");
+  }
+
+  void Print(const std::string& ch) {
+    if (wrapPending) {
+      col = 0;
+      LineFeed();
+    }
+    cells[row * width + col] = ch;
+    if (col + 1 < width) {
+      ++col;
+    } else if (margin == Margin::kDeferredWrap) {
+      wrapPending = true;
+    }
+  }
+
+  size_t Escape(const std::string& b, size_t i) {
+    EXPECT_EQ(b.at(i + 1), '[') << "unknown escape at " << i;
+    size_t j = i + 2;
+    std::vector<int> params(1, 0);
+    while (j < b.size() && (isdigit(static_cast<unsigned char>(b[j])) || b[j] == ';')) {
+      if (b[j] == ';') {
+        params.push_back(0);
+      } else {
+        params.back() = params.back() * 10 + (b[j] - '0');
+      }
+      ++j;
+    }
+    const char final = b.at(j);
+    wrapPending = false;
+    if (final == 'H') {
+      row = std::max(params[0], 1) - 1;
+      col = params.size() > 1 ? std::max(params[1], 1) - 1 : 0;
+    } else if (final == 'J' && params[0] == 2) {
+      cells.assign(cells.size(), " ");
+    } else {
+      ADD_FAILURE() << "unknown sequence ending in " << final;
+    }
+    return j + 1;
+  }
+
+  size_t Step(const std::string& b, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(b[i]);
+    switch (c) {
+      case 27: return Escape(b, i);
+      case '\r': col = 0; wrapPending = false; return i + 1;
+      case '\n': LineFeed(); return i + 1;
+      case '\a': ++bells; return i + 1;
+      case '\b': if (col > 0) --col; wrapPending = false; return i + 1;
+      default: break;
+    }
+    EXPECT_GE(c, 32) << "control byte " << int{c} << " sent to the terminal";
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    Print(b.substr(i, n));
+    return i + n;
+  }
+};
+
+// The renderer over a recording writer; every update counted.
+struct Recorder {
+  std::string bytes;
+  int writes = 0;
+};
+
+void Record(void* context, const char* bytes, size_t n) {
+  auto* rec = static_cast<Recorder*>(context);
+  rec->bytes.append(bytes, n);
+  ++rec->writes;
+}
+
+GlyphTable Utf8Glyphs() {
+  GlyphTable t;
+  BuildUtf8Glyphs(t);
+  return t;
+}
+
+struct Rig {
+  Rig(int w, int h, int col, int row) : model(MakeCursorModel(w, h, col, row)), screen(w, h) {
+    renderer.glyphs = &glyphs;
+    renderer.width = w;
+    renderer.height = h;
+    renderer.frame.write = Record;
+    renderer.frame.context = &out;
+  }
+
+  // One ScreenWrite: the bytes drawn, the cursor shown, one update sent.
+  void Write(const std::string& text) {
+    const OpSink both{Both, this};
+    DrawBytes(model, reinterpret_cast<const uint8_t*>(text.data()), text.size(), both);
+    ShowCursor(model, both);
+    EndUpdate(renderer);
+  }
+
+  void ClearAll() {
+    const OpSink both{Both, this};
+    Clear(model, both);
+    ShowCursor(model, both);
+    EndUpdate(renderer);
+  }
+
+  static void Both(void* context, const Op& op) {
+    auto* rig = static_cast<Rig*>(context);
+    rig->screen.Apply(op);
+    Render(rig->renderer, op);
+  }
+
+  // The model's screen as the terminal should show it.
+  std::string ExpectedRow(int r) const {
+    std::string s;
+    for (int c = 0; c < screen.width; ++c) {
+      const char cell = screen.cells[r * screen.width + c];
+      if (cell == '.') {
+        s += '.';  // what was there before
+      } else {
+        const uint8_t b = static_cast<uint8_t>(cell);
+        s.append(glyphs.text[b], glyphs.length[b]);
+      }
+    }
+    return s;
+  }
+
+  GlyphTable glyphs = Utf8Glyphs();
+  CursorModel model;
+  FakeScreen screen;
+  Renderer renderer;
+  Recorder out;
+};
+
+// A cursor placed just before the step: the model's place at start-up.
+struct Case {
+  const char* name;
+  int width, height, col, row;
+  bool clearFirst;
+  std::vector<std::string> writes;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      // The last column: the cursor is on the next line at once, and a line
+      // end right behind leaves an empty line.
+      {"full line then line end", 10, 4, 0, 0, true, {"0123456789", "\r\n", "x"}},
+      {"wrap in the middle of a write", 10, 4, 6, 1, false, {"abcdefghij"}},
+      {"last column, then backspace", 10, 4, 8, 0, false, {"ab", "\b\bc"}},
+      // The bottom line: line feeds and wraps scroll the whole screen.
+      {"line feeds at the bottom", 8, 3, 0, 2, false, {"one\r\n", "two\r\n", "three"}},
+      {"wrap in the bottom-right cell", 8, 3, 5, 2, false, {"xyz", "w"}},
+      {"line feed keeps the column", 8, 3, 3, 2, false, {"a\nb"}},
+      {"long text scrolls many times", 5, 3, 0, 0, true, {std::string(37, 'q')}},
+      // Every other byte is a glyph, control bytes and Cyrillic included.
+      {"control bytes as glyphs", 12, 3, 0, 0, true,
+       {std::string("\x01\x02\x1b\x00\x1f\x7f\x1a", 7) + "\xff\xb0\xdb"}},
+      {"cyrillic", 40, 3, 0, 0, true,
+       {"\x8c\xa8\xad\xa8\xac\xa0\xab\xec\xad\xeb\xa9 \xe8\xa0\xa3 h= 0.250"}},
+      {"bell and backspace at the edge", 6, 2, 0, 1, false, {"\a\bz\a"}},
+  };
+  return cases;
+}
+
+TEST(Render, TerminalShowsTheModelsScreen) {
+  for (Margin margin : {Margin::kDeferredWrap, Margin::kNoAutoMargin}) {
+    for (const Case& c : Cases()) {
+      SCOPED_TRACE(std::string(c.name) +
+                   (margin == Margin::kDeferredWrap ? " (deferred wrap)" : " (no auto margin)"));
+      Rig rig(c.width, c.height, c.col, c.row);
+      Vt100 term(c.width, c.height, margin);
+      term.col = c.col;
+      term.row = c.row;
+      int updates = 0;
+      if (c.clearFirst) {
+        rig.ClearAll();
+        ++updates;
+      }
+      for (const std::string& w : c.writes) {
+        rig.Write(w);
+        ++updates;
+      }
+      term.Play(rig.out.bytes);
+      for (int r = 0; r < c.height; ++r) EXPECT_EQ(term.Row(r), rig.ExpectedRow(r)) << "row " << r;
+      EXPECT_EQ(term.col, rig.model.col);
+      EXPECT_EQ(term.row, rig.model.row);
+      EXPECT_EQ(term.bells, rig.screen.bells);
+      EXPECT_EQ(rig.out.writes, updates) << "one write per update";
+    }
+  }
+}
+
+TEST(Render, AddressesTheCursorAfterTheLastColumn) {
+  Rig rig(4, 3, 0, 0);
+  rig.Write("abcde");
+  EXPECT_EQ(rig.out.bytes, "\x1b[1;1Habcd\x1b[2;1He");
+  rig.out.bytes.clear();
+  rig.Write("f");  // the cursor is known again: no address
+  EXPECT_EQ(rig.out.bytes, "f");
+}
+
+TEST(Render, ScrollsFromTheLastLine) {
+  Rig rig(4, 3, 2, 2);
+  rig.renderer.cursorKnown = true;
+  rig.renderer.col = 2;
+  rig.renderer.row = 2;
+  rig.Write("\n\r\n");
+  EXPECT_EQ(rig.out.bytes, "\n\n\x1b[3;1H");  // in place twice, then column 0
+}
+
+TEST(Glyphs, Utf8AndCodePage866) {
+  GlyphTable utf8 = Utf8Glyphs();
+  GlyphTable cp866;
+  BuildCp866Glyphs(cp866);
+  struct {
+    uint8_t byte;
+    std::string utf8;
+    bool oneColumn;
+    char cp866;
+  } cases[] = {
+      {0x00, " ", true, ' '},
+      {0x01, "\u263a", false, '?'},
+      {0x07, "\u2022", false, '?'},  // the bell byte as a glyph is a bullet
+      {0x0a, "\u25d9", false, '?'},
+      {0x1b, "\u2190", false, '?'},
+      {0x7f, "\u2302", false, '?'},
+      {'h', "h", true, 'h'},
+      {0x80, "\u0410", true, '\x80'},  // А
+      {0xef, "\u044f", true, '\xef'},  // я
+      {0xc4, "\u2500", false, '\xc4'},
+      {0xfc, "\u2116", false, '\xfc'},
+      {0xff, "\u00a0", true, '\xff'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::string(utf8.text[c.byte], utf8.length[c.byte]), c.utf8) << int{c.byte};
+    EXPECT_EQ(utf8.oneColumn[c.byte], c.oneColumn) << int{c.byte};
+    EXPECT_EQ(std::string(cp866.text[c.byte], cp866.length[c.byte]), std::string(1, c.cp866));
+  }
+}
+
+}  // namespace
+}  // namespace screen
