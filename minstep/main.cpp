@@ -1,0 +1,67 @@
+// minstep: the minimal step h, the smallest nonzero distance between two of
+// the 106 readings of "inp1.txt" (0 when the first two are equal), written
+// at the top of the cleared screen; then two lines are awaited.
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "real/arith.h"
+#include "screen/console.h"
+#include "textio/textio.h"
+
+namespace {
+
+constexpr uint8_t kReadings = 106;
+constexpr int kFieldWidth = 15;  // a line's prefix and its reading
+constexpr size_t kPrefix = 5;    // columns 1 to 5, not read
+
+// "Минимальный шаг равен h=" in code page 866.
+constexpr char kResultText[] =
+    "\x8c\xa8\xad\xa8\xac\xa0\xab\xec\xad\xeb\xa9 \xe8\xa0\xa3 \xe0\xa0\xa2\xa5\xad h=";
+
+// The program's globals: the readings file, the readings x[1] .. x[106]
+// and the minimal step.
+textio::TextFile readingsFile;
+real::Real x[kReadings + 1];
+real::Real h;
+
+void ReadReadings(real::Real (&table)[kReadings + 1]) {
+  textio::OpenText(readingsFile, "inp1.txt");
+  for (uint8_t k = 1; k <= kReadings; ++k) {
+    const textio::Field field = textio::ReadField(readingsFile, kFieldWidth);
+    textio::SkipLine(readingsFile);
+    const std::string_view line = field.view();
+    // The error position is not looked at: a bad or missing reading is 0.
+    table[k] = textio::ParseReal(line.substr(std::min(line.size(), kPrefix))).value;
+  }
+  textio::CloseText(readingsFile);
+}
+
+real::Real Distance(uint8_t a, uint8_t b) {
+  return real::RealMagnitude(real::checked::RealSubtract(x[a], x[b]));
+}
+
+void FindMinStep() {
+  h = Distance(1, 2);
+  for (uint8_t i = 2; i <= 106; ++i) {
+    for (uint8_t j = 1; j <= 105; ++j) {
+      const real::Real d = Distance(i, j);
+      if (!real::IsZero(d) && real::RealCompare(d, h) == real::Order::kLess) h = d;
+    }
+  }
+  textio::WriteText(kResultText);
+  textio::WriteFixed(h, 6, 3);
+}
+
+}  // namespace
+
+int main() {
+  textio::StartUp();
+  screen::StartScreen();
+  screen::ClearScreen();
+  ReadReadings(x);
+  FindMinStep();
+  textio::WaitLine();
+  textio::WaitLine();
+  textio::EndProgram(0);
+}

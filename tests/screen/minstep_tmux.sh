@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# minstep at a terminal: run inside tmux at 80 x 25, keys sent, the screen,
+# the cursor, the exit status and the terminal's modes afterwards checked.
+# usage: minstep_tmux.sh SCENARIO MINSTEP
+#   example   the result line, two Enters, exit 0, standard output empty
+#   missing   no inp1.txt: the report on the screen, exit 2
+#   redirect  no inp1.txt, standard output to a file: the report there
+#   break     Ctrl-C while waiting: "^C", exit 255
+#   sigterm   SIGTERM while waiting: the modes restored, killed by SIGTERM
+#   sighup    the same for SIGHUP
+#   sigquit   the same for SIGQUIT
+#   editing   Backspace, Ctrl-S, Esc, recall, ignored keys, Cyrillic
+#   long      the 126-character cap, wrapping past column 80
+set -u
+scenario=$1
+minstep=$2
+work=$(mktemp -d)
+. "$(dirname "$0")/tmux_lib.sh"
+
+mkdir "$work/run"
+{
+  printf 'x001 10\r\nx002 10.5\r\nx003 10.25\r\n'
+  for i in $(seq 4 106); do printf 'x%03d 10.5\r\n' "$i"; done
+} >"$work/run/inp1.txt"
+
+result='Минимальный шаг равен h= 0.250'
+report='Runtime error 002 at 0001:0002.'
+
+case $scenario in
+  example)
+    start "$minstep" redirect
+    expect_row 0 "$result"
+    expect_cursor 30,0
+    keys Enter
+    expect_cursor 0,1
+    expect_running
+    keys Enter
+    expect_end 0
+    [ ! -s "$work/out" ] || fail "standard output is not empty: $(od -c "$work/out" | head -3)"
+    ;;
+  missing)
+    rm "$work/run/inp1.txt"
+    start "$minstep"
+    expect_end 2
+    expect_row 0 "$report"
+    ;;
+  redirect)
+    rm "$work/run/inp1.txt"
+    start "$minstep" redirect
+    expect_end 2
+    printf '%s\r\n' "$report" | cmp -s - "$work/out" || fail "output file: $(od -c "$work/out")"
+    expect_row 0 ""  # cleared, and nothing else drawn
+    ;;
+  break)
+    start "$minstep"
+    expect_row 0 "$result"
+    typed 'ab'
+    expect_row 0 "${result}ab"
+    keys C-c
+    expect_end 255
+    expect_row 0 "${result}ab^C"
+    expect_row 1 ""
+    ;;
+  sigterm | sighup | sigquit)
+    signal=${scenario#sig}
+    start "$minstep"
+    expect_row 0 "$result"
+    kill -"${signal^^}" "$(cat "$work/pid")"
+    expect_end $((128 + $(kill -l "${signal^^}")))  # it died by the signal
+    ;;
+  editing)
+    start "$minstep"
+    expect_row 0 "$result"
+    typed 'abcd'
+    keys BSpace
+    expect_row 0 "${result}abc "
+    keys C-s  # Ctrl-S is an editing key, not flow control
+    expect_row 0 "${result}ab"
+    # Keys that change nothing: arrows, a function key, Home, Delete,
+    # Ctrl-Z (no suspend) and Ctrl-\ (no quit).
+    keys Up Left F1 Home DC C-z 'C-\'
+    typed 'Жж€x'  # the euro sign is not in code page 866: ignored
+    expect_row 0 "${result}abЖжx"
+    expect_cursor 35,0
+    keys Escape  # alone: nothing follows within the wait
+    expect_row 0 "$result"
+    expect_cursor 30,0
+    typed 'hello'
+    keys Enter
+    expect_cursor 0,1
+    keys C-d C-d
+    expect_row 1 "he"
+    keys C-f
+    expect_row 1 "hello"
+    keys C-d  # the recall limit: nothing more to recall
+    typed '!'
+    expect_row 1 "hello!"
+    keys Enter
+    expect_end 0
+    ;;
+  long)
+    start "$minstep"
+    expect_row 0 "$result"
+    typed "$(printf '%0130d' 0 | tr 0 y)"  # 130 characters, 4 beyond the cap
+    expect_row 0 "$result$(printf '%050d' 0 | tr 0 y)"
+    expect_row 1 "$(printf '%076d' 0 | tr 0 y)"
+    expect_cursor 76,1
+    # Backspace never moves up: the first cell of the second row is blanked
+    # for the character echoed at the end of the first row.
+    for i in $(seq 77); do keys BSpace; done
+    expect_row 0 "$result$(printf '%050d' 0 | tr 0 y)"
+    expect_row 1 ""
+    expect_cursor 0,1
+    keys Enter
+    keys C-f  # recalls the 49 characters left in the line
+    expect_row 2 "$(printf '%049d' 0 | tr 0 y)"
+    keys Enter
+    expect_end 0
+    ;;
+  *)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- screen at the end:"
+  tmx capture-pane -p
+  exit 1
+fi
+echo "ok $scenario"

@@ -1,0 +1,99 @@
+# Helpers for running a screen program inside tmux at 80 x 25 in a UTF-8
+# locale: a private tmux server per run, a wrapper in the pane that records
+# the terminal's modes before and after the program and its exit status,
+# and polling (with a time limit) instead of fixed sleeps.
+# Sourced by the scenario scripts; they set $work (a temporary folder).
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed"
+  exit 77
+fi
+
+export LANG=C.UTF-8
+unset LC_ALL LC_CTYPE
+socket="numcon-screen-$$-$RANDOM"
+tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+trap 'tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL $scenario: $*"
+  failures=$((failures + 1))
+}
+
+# start PROGRAM [REDIRECT]: runs PROGRAM in $work/run in a fresh pane; with
+# REDIRECT its standard output goes to $work/out, else to the terminal.
+# The wrapper leaves $work/pid (the program's own pid), $work/rc, and the
+# `stty -a` output before and after the program.
+start() {
+  local program=$1 redirect=${2:-}
+  rm -f "$work/pid" "$work/rc" "$work/before" "$work/after" "$work/out"
+  # The wrapper outlives a Ctrl-C sent to the foreground (its trap is not
+  # inherited: the program starts with the default action).
+  cat >"$work/pane.sh" <<EOF
+trap : INT
+ulimit -c 0
+cd "$work/run"
+stty -a >"$work/before"
+if [ -n "$redirect" ]; then exec 3>"$work/out"; else exec 3>&1; fi
+sh -c 'echo \$\$ >"$work/pid"; exec "\$0"' "$program" >&3
+echo \$? >"$work/rc"
+stty -a >"$work/after"
+exec sleep 60
+EOF
+  tmx kill-server 2>/dev/null
+  tmx new-session -d -x 80 -y 25 "sh '$work/pane.sh'"
+  # The program is running once the pid is there and the modes changed.
+  wait_until '[ -s "$work/pid" ] && { [ -e "$work/rc" ] || [ "$(pane_tty_modes)" != "$(cat "$work/before")" ]; }' ||
+    fail "the program did not start"
+}
+
+pane_tty_modes() { stty -a <"$(tmx display -p '#{pane_tty}')" 2>/dev/null; }
+
+# wait_until CONDITION: polls every 20 ms for up to 5 s.
+wait_until() {
+  local i
+  for i in $(seq 250); do
+    if eval "$1"; then return 0; fi
+    sleep 0.02
+  done
+  return 1
+}
+
+# Row ROW of the screen without its trailing blanks.
+screen_row() { tmx capture-pane -p | sed -n "$(($1 + 1))p" | sed 's/ *$//'; }
+cursor() { tmx display -p '#{cursor_x},#{cursor_y}'; }
+
+# expect_row ROW TEXT: waits until the screen row reads TEXT (trailing
+# blanks aside).
+expect_row() {
+  local row=$1 text
+  text=$(printf '%s' "$2" | sed 's/ *$//')
+  wait_until '[ "$(screen_row "$row")" = "$text" ]' ||
+    fail "row $row is '$(screen_row "$row")', expected '$text'"
+}
+
+expect_cursor() {
+  local place=$1
+  wait_until '[ "$(cursor)" = "$place" ]' || fail "cursor at $(cursor), expected $place"
+}
+
+# expect_end CODE: waits for the program's end, checks its exit status and
+# that the terminal's modes are as they were before it.
+expect_end() {
+  local code=$1
+  wait_until '[ -s "$work/after" ]' || { fail "the program did not end"; return; }
+  [ "$(cat "$work/rc")" = "$code" ] || fail "exit status $(cat "$work/rc"), expected $code"
+  cmp -s "$work/before" "$work/after" || {
+    fail "terminal modes not restored"
+    diff "$work/before" "$work/after"
+  }
+}
+
+# expect_running: the program has not ended (checked after its echo).
+expect_running() {
+  [ ! -e "$work/rc" ] || fail "the program ended early with $(cat "$work/rc")"
+}
+
+keys() { tmx send-keys "$@"; }
+typed() { tmx send-keys -l "$1"; }
