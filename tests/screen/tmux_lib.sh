@@ -11,6 +11,7 @@ fi
 
 export LANG=C.UTF-8
 unset LC_ALL LC_CTYPE
+unset TMUX  # a private server, also when the tests run inside tmux
 socket="numcon-screen-$$-$RANDOM"
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
 trap 'tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
