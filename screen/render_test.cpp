@@ -1,8 +1,8 @@
 // The renderer checked against small terminal emulators: the bytes it
 // writes are played on an emulated VT100 screen, which must end up as the
-// cursor model's screen, cell for cell and with the same cursor. The
-// emulators differ where real terminals do: a glyph in the last column
-// leaves a deferred wrap, wraps at once, or stays put.
+// cursor model's screen, cell for cell and with the same cursor. The two
+// emulators differ where real terminals do: after a glyph in the last
+// column one is in a deferred wrap, the other (auto margins off) stays put.
 #include "screen/render.h"
 
 #include <gtest/gtest.h>
