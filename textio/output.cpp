@@ -77,9 +77,10 @@ void Put(uint8_t byte) {
 }
 
 // One write operation: the blanks up to the width, the text, then the
-// flush of a character device. The break is looked at before and after.
+// flush of a character device, with the break looked at as the
+// destination asks.
 void WritePadded(std::string_view text, int width) {
-  CheckBreak();
+  if (output.destination.breakFirst) CheckBreak();
   if (!output.open) return;
   long padding = static_cast<long>(std::min(width, kWidthLimit)) - static_cast<long>(text.size());
   for (long i = 0; i < padding; ++i) Put(' ');
@@ -97,6 +98,7 @@ Destination StandardOutputDestination() {
   Destination d;
   d.write = WriteStandardOutput;
   d.charDevice = platform::IsCharDevice(1);
+  d.breakFirst = true;
   return d;
 }
 

@@ -19,11 +19,15 @@ constexpr size_t kOutputBufferSize = 128;
 
 // Where the console output's bytes go. write takes all `count` bytes (1 to
 // 128) or fails with a run-time code; it is never given a byte twice.
-// charDevice picks the flushing rule.
+// charDevice picks the flushing rule. The break is looked at after every
+// write operation; breakFirst looks at it before as well, so that nothing
+// more is written once it is pressed (the screen console draws the text of
+// the write in progress first, then "^C").
 struct Destination {
   IoStatus (*write)(void* context, const uint8_t* bytes, size_t count) = nullptr;
   void* context = nullptr;
   bool charDevice = false;
+  bool breakFirst = false;
 };
 
 // The console output on descriptor 1: whether it is a character device and

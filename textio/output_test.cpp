@@ -153,24 +153,30 @@ std::string Drain(int fd) {
 }
 
 TEST(ConsoleOutputDeathTest, BreakEndsAtTheNextWriteAfterFlushing) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  sink = fds[1];
-  EXPECT_EXIT(
-      {
-        Destination d;
-        d.write = WriteToSink;
-        OpenConsoleOutput(d);
-        platform::InstallSignalHandlers();
-        WriteText("before");  // waits in the buffer: not a character device
-        raise(SIGINT);
-        WriteText("after");
-        std::_Exit(0);
-      },
-      testing::ExitedWithCode(255), "");
-  close(fds[1]);
-  EXPECT_EQ(Drain(fds[0]), "before");
-  close(fds[0]);
+  // breakFirst (the standard output): nothing after the break is written;
+  // without it (the screen console) the write in progress still is.
+  const std::pair<bool, const char*> cases[] = {{true, "before"}, {false, "beforeafter"}};
+  for (const auto& [breakFirst, expected] : cases) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    sink = fds[1];
+    EXPECT_EXIT(
+        {
+          Destination d;
+          d.write = WriteToSink;
+          d.breakFirst = breakFirst;
+          OpenConsoleOutput(d);
+          platform::InstallSignalHandlers();
+          WriteText("before");  // waits in the buffer: not a character device
+          raise(SIGINT);
+          WriteText("after");
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(255), "");
+    close(fds[1]);
+    EXPECT_EQ(Drain(fds[0]), expected) << breakFirst;
+    close(fds[0]);
+  }
 }
 
 }  // namespace
