@@ -1,0 +1,66 @@
+// deltamin: asks for a count n and n real values at the keyboard and writes
+// dmin, the smallest nonzero difference between two of them (0 when the
+// first two are equal), in exponent form; then waits for one more number.
+#include <cstdint>
+
+#include "real/arith.h"
+#include "screen/console.h"
+#include "textio/textio.h"
+
+namespace {
+
+constexpr int kMaxCount = 32767;
+
+// "Осуществляется ввод X" in code page 866.
+constexpr char kInputHeading[] =
+    "\x8E\xE1\xE3\xE9\xA5\xE1\xE2\xA2\xAB\xEF\xA5\xE2\xE1\xEF \xA2\xA2\xAE\xA4 X";
+
+// The program's globals. The table is as large as the largest count, in
+// static storage; entries never typed hold 0, and x[2] exists even for a
+// count of 1, so dmin starts from |x[1] - x[2]| for every count.
+int16_t n;
+real::Real x[kMaxCount + 1];
+real::Real dmin;
+
+real::Real Difference(int i, int j) {
+  return real::RealMagnitude(real::checked::RealSubtract(x[i], x[j]));
+}
+
+void InputValues() {
+  textio::WriteText(kInputHeading);
+  textio::WriteLineEnd();
+  for (int i = 1; i <= n; ++i) {
+    textio::WriteText("x[");
+    textio::WriteInteger(i, 0);
+    textio::WriteText("]=");
+    x[i] = textio::ReadReal(textio::ConsoleInput);
+  }
+}
+
+void DeltaMin() {
+  dmin = Difference(1, 2);
+  for (int i = 1; i <= n - 1; ++i) {
+    for (int j = 2; j <= n; ++j) {
+      real::Real d = Difference(i, j);
+      if (!real::IsZero(d) && real::RealCompare(d, dmin) == real::Order::kLess) dmin = d;
+    }
+  }
+}
+
+}  // namespace
+
+int main() {
+  textio::StartUp();
+  screen::StartScreen();
+  screen::ClearScreen();
+  textio::WriteText("   n  = ");
+  n = static_cast<int16_t>(static_cast<uint16_t>(textio::ReadInteger(textio::ConsoleInput)));
+  InputValues();
+  textio::WriteText("Found delta min");
+  textio::WriteLineEnd();
+  DeltaMin();
+  textio::WriteText("dmin=");
+  textio::WriteScientific(dmin, 5);
+  textio::ReadReal(textio::ConsoleInput);
+  textio::EndProgram(0);
+}

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# deltamin at a terminal: run inside tmux at 80 x 25, values typed, the
+# screen, the cursor, the exit status and the terminal's modes checked.
+# usage: deltamin_tmux.sh SCENARIO DELTAMIN
+#   example     n = 3; 1, 1.5, 4: the dialogue and "dmin= 5.0E-01", then a number ends it
+#   one-line    "3 1 1.5 4" on one line
+#   bad-count   2.5 at the count prompt: the report, exit 106
+#   equal       x[1] = x[2]: " 0.0E+00"
+#   count-12    twelve values
+#   break       Ctrl-C at a value prompt: "^C", exit 255
+#   sigterm     SIGTERM at the final pause: the modes restored, killed by SIGTERM
+#   search-break Ctrl-C during the search of 16000 values: "^C" at the next write, exit 255
+set -u
+scenario=$1
+deltamin=$2
+work=$(mktemp -d)
+. "$(dirname "$0")/tmux_lib.sh"
+mkdir "$work/run"
+
+heading='Осуществляется ввод X'
+
+case $scenario in
+  example)
+    start "$deltamin"
+    expect_row 0 '   n  = '
+    for v in 3 1 1.5 4; do typed "$v"; keys Enter; done
+    expect_row 0 '   n  = 3'
+    expect_row 1 "$heading"
+    expect_row 2 'x[1]=1'
+    expect_row 3 'x[2]=1.5'
+    expect_row 4 'x[3]=4'
+    expect_row 5 'Found delta min'
+    expect_row 6 'dmin= 5.0E-01'
+    expect_cursor 13,6
+    expect_running
+    typed 7
+    keys Enter
+    expect_end 0
+    ;;
+  one-line)
+    start "$deltamin"
+    typed '3 1 1.5 4'
+    keys Enter
+    expect_row 0 '   n  = 3 1 1.5 4'
+    expect_row 1 "$heading"
+    expect_row 2 'x[1]=x[2]=x[3]=Found delta min'
+    expect_row 3 'dmin= 5.0E-01'
+    expect_cursor 13,3
+    expect_running
+    keys Enter  # an empty line is passed over by the final pause
+    expect_running
+    typed 0
+    keys Enter
+    expect_end 0
+    ;;
+  bad-count)
+    start "$deltamin"
+    typed 2.5
+    keys Enter
+    expect_end 106
+    expect_row 0 '   n  = 2.5'
+    expect_row 1 'Runtime error 106 at 0005:0000.'
+    ;;
+  equal)
+    start "$deltamin"
+    typed '3 1 1 4'
+    keys Enter
+    expect_row 3 'dmin= 0.0E+00'
+    typed 0
+    keys Enter
+    expect_end 0
+    ;;
+  count-12)
+    start "$deltamin"
+    typed 12
+    keys Enter
+    for v in 10 20 30 40 50 60 70 80 90 100 110 112; do typed "$v"; keys Enter; done
+    expect_row 13 'x[12]=112'
+    expect_row 14 'Found delta min'
+    expect_row 15 'dmin= 2.0E+00'
+    typed 0
+    keys Enter
+    expect_end 0
+    ;;
+  break)
+    start "$deltamin"
+    typed 2
+    keys Enter
+    expect_row 2 'x[1]='
+    typed 1.2
+    keys C-c
+    expect_end 255
+    expect_row 2 'x[1]=1.2^C'
+    expect_cursor 0,3
+    ;;
+  sigterm)
+    start "$deltamin"
+    typed '2 1 3'
+    keys Enter
+    expect_row 3 'dmin= 2.0E+00'
+    kill -TERM "$(cat "$work/pid")"
+    expect_end $((128 + $(kill -l TERM)))
+    ;;
+  search-break)
+    # 16000 values, 63 to a line: one typed line, then each further line
+    # recalled whole with Ctrl-F. The search of 2.5 x 10^8 pairs takes
+    # seconds; the break shows at the next write, behind "dmin=".
+    start "$deltamin"
+    typed 16000
+    keys Enter
+    typed "$(printf '1 %.0s' $(seq 63))"
+    keys Enter
+    recall=()
+    for _ in $(seq 254); do recall+=(C-f Enter); done
+    keys "${recall[@]}"
+    wait_until 'tmx capture-pane -p | grep -q "Found delta min$"' || fail "no search"
+    keys C-c
+    expect_end 255
+    tmx capture-pane -p | grep -q '^dmin=^C$' || fail "no ^C behind dmin=: $(tmx capture-pane -p | tail -4)"
+    ;;
+  *)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "deltamin $scenario: pass"
