@@ -9,7 +9,7 @@
 #   count-12    twelve values
 #   break       Ctrl-C at a value prompt: "^C", exit 255
 #   sigterm     SIGTERM at the final pause: the modes restored, killed by SIGTERM
-#   search-break Ctrl-C during the search of 16000 values: "^C" at the next write, exit 255
+#   search-break Ctrl-C during the search of 10080 values: "^C" at the next write, exit 255
 set -u
 scenario=$1
 deltamin=$2
@@ -102,19 +102,21 @@ case $scenario in
     expect_end $((128 + $(kill -l TERM)))
     ;;
   search-break)
-    # 16000 values, 63 to a line: one typed line, then each further line
-    # recalled whole with Ctrl-F. The search of 2.5 x 10^8 pairs takes
-    # seconds; the break shows at the next write, behind "dmin=".
+    # 10080 values, 63 to a line: one typed line, then each further line
+    # recalled whole with Ctrl-F. The search of 10^8 pairs takes
+    # about a second; the break shows at the next write, behind "dmin=".
     start "$deltamin"
-    typed 16000
+    typed 10080
     keys Enter
     typed "$(printf '1 %.0s' $(seq 63))"
     keys Enter
     recall=()
-    for _ in $(seq 254); do recall+=(C-f Enter); done
+    for _ in $(seq 159); do recall+=(C-f Enter); done
     keys "${recall[@]}"
-    wait_until 'tmx capture-pane -p | grep -q "Found delta min$"' || fail "no search"
+    wait_until 'tmx capture-pane -p | tr -d "\\n" | grep -q "Found delta min"' || fail "no search"
     keys C-c
+    # The search goes on until its end (much longer in a sanitizer build).
+    for _ in $(seq 30); do [ -s "$work/after" ] && break; sleep 1; done
     expect_end 255
     tmx capture-pane -p | grep -q '^dmin=^C$' || fail "no ^C behind dmin=: $(tmx capture-pane -p | tail -4)"
     ;;
