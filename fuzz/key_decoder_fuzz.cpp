@@ -4,8 +4,10 @@
 // is held over or used twice: whenever the decoder is back on plain ground
 // (an ASCII byte taken outside any sequence, or a wait that ran out), a
 // fresh decoder started there must give the same keys from then on. Plain
-// bytes on ground decode as documented, ESC ESC gives a lone Esc, and a
-// wait gives only what its state allows.
+// bytes on ground decode as documented, ESC ESC gives a lone Esc, a CSI or
+// SS3 sequence ends at its final byte or at its length limit with one
+// extended key, a byte that cannot continue it is decoded exactly as on
+// ground, and a wait gives only what its state allows.
 #include <algorithm>
 #include <vector>
 
@@ -25,6 +27,12 @@ int PlainKey(uint8_t byte, uint8_t erase) {
 }
 
 bool ValidKey(int key) { return key == screen::kNoKey || (key >= 0 && key <= 255); }
+
+// Where an escape sequence stands, followed from the bytes alone.
+struct SequenceTracker {
+  enum { kNone, kCsi, kSs3, kLinuxKey } state = kNone;
+  int kept = 0;  // bytes after the ESC
+};
 
 }  // namespace
 
@@ -48,12 +56,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   KeyDecoder fresh(erase, charset, map);  // restarted at every return to ground
   bool ground = true;                     // both are known to be on plain ground
   bool afterEsc = false;                  // the last byte was an ESC taken on ground
+  SequenceTracker seq;
   for (size_t i = 0; i < typed.size(); ++i) {
     const uint8_t byte = static_cast<uint8_t>(typed[i]);
     const int key = decoder.Push(byte);
     const int again = fresh.Push(byte);
     FUZZ_CHECK(ValidKey(key));
     FUZZ_CHECK(key == again);
+    if (seq.state == SequenceTracker::kLinuxKey) {
+      FUZZ_CHECK(key == screen::kExtendedKey && !decoder.WantsTimeout());
+      seq.state = SequenceTracker::kNone;
+    } else if (seq.state != SequenceTracker::kNone) {
+      if (seq.state == SequenceTracker::kCsi && seq.kept == 1 && byte == '[') {
+        FUZZ_CHECK(key == screen::kNoKey && decoder.WantsTimeout());
+        seq.state = SequenceTracker::kLinuxKey;
+      } else if (byte >= 0x20 && byte <= 0x3F && ++seq.kept < screen::kMaxSequence) {
+        FUZZ_CHECK(key == screen::kNoKey && decoder.WantsTimeout());
+      } else if (byte >= 0x20 && byte <= 0x7E) {  // a final byte, or the limit reached
+        FUZZ_CHECK(key == screen::kExtendedKey && !decoder.WantsTimeout());
+        seq.state = SequenceTracker::kNone;
+      } else {
+        // The sequence is dropped and the byte decoded on its own.
+        KeyDecoder probe(erase, charset, map);
+        FUZZ_CHECK(key == probe.Push(byte));
+        FUZZ_CHECK(decoder.WantsTimeout() == probe.WantsTimeout());
+        fresh = probe;
+        seq.state = SequenceTracker::kNone;
+        ground = true;  // the byte was taken as on ground
+      }
+    }
+    if (afterEsc && (byte == '[' || byte == 'O')) {
+      seq.state = byte == '[' ? SequenceTracker::kCsi : SequenceTracker::kSs3;
+      seq.kept = 1;
+    }
     FUZZ_CHECK(decoder.SequenceLength() <= static_cast<size_t>(screen::kMaxSequence));
     if (ground && byte < 0x80 && byte != 27) FUZZ_CHECK(key == PlainKey(byte, erase));
     if (ground && byte == 27) FUZZ_CHECK(key == screen::kNoKey && decoder.WantsTimeout());
@@ -75,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       FUZZ_CHECK(!decoder.WantsTimeout());
       ground = true;
       afterEsc = false;
+      seq.state = SequenceTracker::kNone;
     }
     if (ground) fresh.Reset();
   }
