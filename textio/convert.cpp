@@ -75,7 +75,7 @@ void SkipBlanks(Cursor& c) {
 
 }  // namespace
 
-IntegerParse ParseInteger(std::string_view text) {
+IntegerParse ParseIntegerGeneral(std::string_view text) {
   Cursor c{text};
   SkipBlanks(c);
   return SignedInteger(c);

@@ -21,11 +21,32 @@ struct RealParse {
   uint16_t errorPos = 0;  // 0: success
 };
 
+// ParseInteger in every case; the inline form below handles the common
+// one itself.
+IntegerParse ParseIntegerGeneral(std::string_view text);
+
 // Leading blanks (byte 32 only), an optional sign, then "$" and hexadecimal
 // digits or decimal digits up to the end of the text. Decimal values must
 // lie in -2^31..2^31-1; hexadecimal ones are 32 bits read as two's
 // complement.
-IntegerParse ParseInteger(std::string_view text);
+inline IntegerParse ParseInteger(std::string_view text) {
+  // A sign and 1 to 9 decimal digits, nothing else: always in range (the
+  // value stays below 2^28 before each digit), so no check is needed.
+  size_t i = !text.empty() && (text[0] == '-' || text[0] == '+');
+  size_t n = text.size();
+  if (n - i >= 1 && n - i <= 9) {
+    uint32_t v = 0;
+    for (size_t k = i; k < n; ++k) {
+      uint32_t digit = static_cast<uint32_t>(static_cast<uint8_t>(text[k])) - '0';
+      if (digit > 9) return ParseIntegerGeneral(text);
+      v = 10 * v + digit;
+    }
+    IntegerParse ok;
+    ok.value = static_cast<int32_t>(i == 1 && text[0] == '-' ? 0u - v : v);
+    return ok;
+  }
+  return ParseIntegerGeneral(text);
+}
 
 // Leading blanks, an optional sign, digits with an optional point and
 // fraction, an optional E/e exponent in the integer syntax above. The

@@ -80,6 +80,25 @@ TEST(ParseInteger, ValuesAndErrorPositions) {
   }
 }
 
+// The inline form takes a sign and up to 9 digits itself and hands every
+// other text on; both must give the same value and error position around
+// its edges: no digit, 9 or 10 digits, a second sign, a blank, a letter.
+TEST(ParseInteger, InlineFormAgreesWithTheGeneralOne) {
+  const char* kStarts[] = {"", "+", "-", " ", " -", "--", "$", "-$"};
+  const char kOthers[] = {'x', ' ', '+', '-', '.', '\0', 'F'};
+  std::mt19937 gen(11);
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string text = kStarts[gen() % 8];
+    int digits = static_cast<int>(gen() % 12);
+    for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + gen() % 10);
+    if (gen() % 4 == 0) text.insert(gen() % (text.size() + 1), 1, kOthers[gen() % 7]);
+    IntegerParse inlined = ParseInteger(text);
+    IntegerParse general = ParseIntegerGeneral(text);
+    ASSERT_EQ(inlined.value, general.value) << "[" << text << "]";
+    ASSERT_EQ(inlined.errorPos, general.errorPos) << "[" << text << "]";
+  }
+}
+
 TEST(ParseInteger, CallersKeepTheLow16Bits) {
   struct Case {
     std::string text;

@@ -1,6 +1,7 @@
-// The reading rules over a TextFile's buffer. Every operation looks at the
-// next byte through Peek, which fills the buffer only when it is used up;
-// so a block is fetched when it is needed and examined byte by byte.
+// The reading rules over a TextFile's buffer. A fill comes only when an
+// operation needs the next byte and the buffer is used up (Peek), so a
+// block is fetched when it is needed; ReadField and SkipLine scan the
+// buffered bytes in a loop, their common case inline in textfile.h.
 #include "textio/textfile.h"
 
 #include <algorithm>
@@ -28,6 +29,76 @@ IoStatus ReleaseFile(TextFile& f) {
   IoStatus status = platform::CloseFile(f.source.fd);
   f.source.fd = -1;
   return status;
+}
+
+// A regular file is read in large blocks into a read-ahead buffer, and each
+// fill takes its 128 bytes from there: the same bytes a read of 128 would
+// give, since such a read of a regular file is short only where the file
+// ends (or fails), so every fill gets the same block as before. Nobody else
+// can be waiting for these bytes, unlike on a pipe or a terminal. The
+// buffers are static (no allocation); a file opened while all are taken
+// reads its 128 bytes directly.
+constexpr size_t kReadAheadSize = size_t{64} << 10;
+constexpr int kReadAheadSlots = 2;
+
+struct ReadAhead {
+  bool inUse = false;
+  size_t pos = 0;  // the unread bytes are bytes[pos] to bytes[end - 1]
+  size_t end = 0;
+  uint8_t bytes[kReadAheadSize];
+};
+
+ReadAhead readAhead[kReadAheadSlots];
+
+ReadAhead* TakeReadAhead() {
+  for (ReadAhead& r : readAhead) {
+    if (!r.inUse) {
+      r.inUse = true;
+      r.pos = r.end = 0;
+      return &r;
+    }
+  }
+  return nullptr;
+}
+
+// Tops the read-ahead up to a whole block of 128 bytes unless the file
+// ends first; a failed read comes back once the bytes before it are gone.
+IoStatus TopUp(int fd, ReadAhead& r) {
+  if (r.end - r.pos >= kBufferSize) return IoStatus{};
+  std::memmove(r.bytes, r.bytes + r.pos, r.end - r.pos);
+  r.end -= r.pos;
+  r.pos = 0;
+  while (r.end < kBufferSize) {
+    size_t n = 0;
+    IoStatus status = platform::ReadBlock(fd, r.bytes + r.end, kReadAheadSize - r.end, &n);
+    if (!status.ok()) return r.end > 0 ? IoStatus{} : status;
+    if (n == 0) break;
+    r.end += n;
+  }
+  return IoStatus{};
+}
+
+IoStatus FillFromReadAhead(TextFile& f, uint16_t* count) {
+  ReadAhead& r = *static_cast<ReadAhead*>(f.source.context);
+  IoStatus status = TopUp(f.source.fd, r);
+  size_t n = std::min(r.end - r.pos, size_t{kBufferSize});
+  std::memcpy(f.buffer, r.bytes + r.pos, n);
+  r.pos += n;
+  *count = static_cast<uint16_t>(n);
+  return status;
+}
+
+IoStatus ReleaseReadAhead(TextFile& f) {
+  static_cast<ReadAhead*>(f.source.context)->inUse = false;
+  f.source.context = nullptr;
+  return ReleaseFile(f);
+}
+
+// The source of a named file that the platform has opened.
+Source FileSource(int fd) {
+  ReadAhead* r = platform::IsRegularFile(fd) ? TakeReadAhead() : nullptr;
+  if (r) return Source{FillFromReadAhead, ReleaseReadAhead, fd, r};
+  return Source{FillFromFile, ReleaseFile, fd, nullptr};
 }
 
 // The standard input when it is not a terminal: the bytes as they come.
@@ -60,17 +131,31 @@ void RequireInput(const TextFile& f) {
   }
 }
 
+// Fills the used-up buffer; false at the physical end.
+bool Fill(TextFile& f) {
+  uint16_t count = 0;
+  IoStatus status = f.source.fill(f, &count);
+  if (!status.ok()) StopOnFailure(status, Operation::kFill);
+  f.pos = 0;
+  f.end = std::min(count, kBufferSize);
+  return f.end != 0;
+}
+
 // The next byte without consuming it, or -1 at the physical end.
 int Peek(TextFile& f) {
-  if (f.pos == f.end) {
-    uint16_t count = 0;
-    IoStatus status = f.source.fill(f, &count);
-    if (!status.ok()) StopOnFailure(status, Operation::kFill);
-    f.pos = 0;
-    f.end = std::min(count, kBufferSize);
-    if (f.end == 0) return -1;
-  }
+  if (f.pos == f.end && !Fill(f)) return -1;
   return f.buffer[f.pos];
+}
+
+// Copies bytes from p to out up to the first CR or Ctrl-Z, at most n;
+// gives the count.
+size_t CopyToLineEnd(const uint8_t* p, char* out, size_t n) {
+  size_t i = 0;
+  while (i < n && p[i] != kCr && p[i] != kCtrlZ) {
+    out[i] = static_cast<char>(p[i]);
+    ++i;
+  }
+  return i;
 }
 
 void StoreName(TextFile& f, std::string_view name) {
@@ -133,30 +218,38 @@ void OpenText(TextFile& f, std::string_view name) {
   int fd = -1;
   IoStatus status = platform::OpenForReading(f.name, &fd);
   if (!status.ok()) StopOnFailure(status, Operation::kOpen);
-  f.source = Source{FillFromFile, ReleaseFile, fd, nullptr};
+  f.source = FileSource(fd);
   f.mode = Mode::kInput;
 }
 
-Field ReadField(TextFile& f, int k) {
+void ReadFieldGeneral(TextFile& f, int k, Field& field) {
   RequireInput(f);
-  Field field;
   size_t limit = static_cast<size_t>(std::clamp(k, 0, static_cast<int>(kFieldLimit)));
-  int c;
-  while (field.length < limit && (c = Peek(f)) >= 0 && c != kCr && c != kCtrlZ) {
-    field.bytes[field.length++] = static_cast<char>(c);
-    ++f.pos;
+  size_t length = 0;
+  // A fill only when the buffer is used up and the field may go on.
+  while (length < limit && (f.pos < f.end || Fill(f))) {
+    size_t n = std::min(limit - length, static_cast<size_t>(f.end - f.pos));
+    size_t copied = CopyToLineEnd(f.buffer + f.pos, field.bytes + length, n);
+    f.pos = static_cast<uint16_t>(f.pos + copied);
+    length += copied;
+    if (copied < n) break;  // in front of CR or Ctrl-Z
   }
-  return field;
+  field.length = static_cast<uint8_t>(length);
 }
 
-void SkipLine(TextFile& f) {
+void SkipLineGeneral(TextFile& f) {
   RequireInput(f);
-  int c;
-  do {
-    c = Peek(f);
-    if (c < 0 || c == kCtrlZ) return;
-    ++f.pos;
-  } while (c != kCr);
+  for (;;) {
+    if (f.pos == f.end && !Fill(f)) return;
+    const uint8_t* end = f.buffer + f.end;
+    const uint8_t* p = f.buffer + f.pos;
+    while (p < end && *p != kCr && *p != kCtrlZ) ++p;
+    f.pos = static_cast<uint16_t>(p - f.buffer);
+    if (p == end) continue;  // the line goes on in the next block
+    if (*p == kCtrlZ) return;
+    ++f.pos;  // the CR
+    break;
+  }
   if (Peek(f) == kLf) ++f.pos;  // at the end of a block this fills to look
 }
 

@@ -76,13 +76,43 @@ void OpenText(TextFile& f, std::string_view name);
 // TextFile still open is released first (a failure of that is ignored).
 void OpenSource(TextFile& f, Source source);
 
+// ReadField and SkipLine in every case. The inline forms below handle the
+// common one themselves, a field or a CR LF that lies in the buffer, so
+// that a line of a test file costs no call.
+void ReadFieldGeneral(TextFile& f, int k, Field& field);
+void SkipLineGeneral(TextFile& f);
+
 // At most k bytes (k 1 to 255) of the current line, stopping in front of CR
 // and Ctrl-Z and at the physical end. 104 when f is not open for input.
-Field ReadField(TextFile& f, int k);
+inline Field ReadField(TextFile& f, int k) {
+  Field field;
+  // The field and the byte behind it are buffered: no fill can be needed.
+  if (f.mode == Mode::kInput && k >= 1 && k <= static_cast<int>(kFieldLimit) &&
+      f.end - f.pos > k) {
+    const uint8_t* p = f.buffer + f.pos;
+    int i = 0;
+    while (i < k && p[i] != kCr && p[i] != kCtrlZ) {
+      field.bytes[i] = static_cast<char>(p[i]);
+      ++i;
+    }
+    f.pos = static_cast<uint16_t>(f.pos + i);
+    field.length = static_cast<uint8_t>(i);
+  } else {
+    ReadFieldGeneral(f, k, field);
+  }
+  return field;
+}
 
 // Past the next CR and an LF right behind it; stops in front of Ctrl-Z and
 // at the physical end.
-void SkipLine(TextFile& f);
+inline void SkipLine(TextFile& f) {
+  if (f.mode == Mode::kInput && f.end - f.pos >= 2 && f.buffer[f.pos] == kCr &&
+      f.buffer[f.pos + 1] == kLf) {
+    f.pos = static_cast<uint16_t>(f.pos + 2);
+  } else {
+    SkipLineGeneral(f);
+  }
+}
 
 // True at the physical end or in front of Ctrl-Z; consumes nothing.
 bool AtEnd(TextFile& f);

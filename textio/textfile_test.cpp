@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "real/real.h"
 
@@ -269,6 +272,110 @@ TEST_F(NamedFiles, ReadsInBlocksAndOpensAgainAfterClose) {
   OpenText(f, Path("b.txt"));
   EXPECT_EQ(std::string(ReadField(f, 10).view()), "x");
   CloseText(f);
+}
+
+// Bytes of a..z, blanks, digits, CR and LF from a fixed seed, no Ctrl-Z.
+std::string RandomText(size_t size, uint32_t seed) {
+  static const char kAlphabet[] = "abc 0123456789\r\r\n\n\r\n";
+  std::string text;
+  for (size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    text += kAlphabet[(seed >> 16) % (sizeof kAlphabet - 1)];
+  }
+  return text;
+}
+
+// A regular file is read ahead in large blocks, yet every fill must still
+// be the next block of 128 bytes of the file, as one read of 128 gives it:
+// this decides where a CR meets the end of a block.
+TEST_F(NamedFiles, FillsOfARegularFileAreItsBlocksOf128) {
+  const std::string text = RandomText(200000, 1);  // not a multiple of 128
+  Write("big", text);
+  TextFile f;
+  OpenText(f, Path("big"));
+  for (size_t offset = 0; offset <= text.size(); offset += kBufferSize) {
+    f.pos = f.end;  // everything consumed: the next AtEnd fills
+    bool atEnd = AtEnd(f);
+    size_t expected = std::min<size_t>(kBufferSize, text.size() - offset);
+    ASSERT_EQ(f.end, expected) << "fill at offset " << offset;
+    ASSERT_EQ(atEnd, expected == 0);
+    ASSERT_EQ(std::memcmp(f.buffer, text.data() + offset, expected), 0) << offset;
+  }
+  f.pos = f.end;
+  EXPECT_TRUE(AtEnd(f));  // the physical end asks again and gets nothing again
+  CloseText(f);
+}
+
+// Fields and line ends read from a file give what the same bytes give in
+// fills of 128 from memory, across the blocks of the read-ahead too.
+TEST_F(NamedFiles, FileReadsLikeItsBytesInBlocksOf128) {
+  std::string text = RandomText(150000, 2);
+  text[65535] = '\r';  // a CR at the end of a read-ahead block, its LF behind
+  text[65536] = '\n';
+  text[140001] = '\x1a';  // the data end here
+  Write("lines", text);
+  TextFile fromFile;
+  OpenText(fromFile, Path("lines"));
+  MemorySource m{text, kBufferSize};
+  TextFile fromMemory;
+  OpenMemory(fromMemory, m);
+  int lines = 0;
+  while (!AtEnd(fromMemory)) {
+    ASSERT_FALSE(AtEnd(fromFile)) << "line " << lines;
+    int k = lines % 3 == 0 ? 255 : 10;
+    ASSERT_EQ(ReadField(fromFile, k).view(), ReadField(fromMemory, k).view()) << "line " << lines;
+    SkipLine(fromFile);
+    SkipLine(fromMemory);
+    ++lines;
+  }
+  EXPECT_TRUE(AtEnd(fromFile));
+  EXPECT_GT(lines, 1000);
+  CloseText(fromFile);
+}
+
+TEST_F(NamedFiles, ManyFilesOpenAtOnce) {
+  constexpr int kFiles = 5;  // more than there are read-ahead buffers
+  std::vector<std::string> texts;
+  for (int i = 0; i < kFiles; ++i) {
+    std::string text;
+    for (int line = 0; line < 3000; ++line) text += std::to_string(i * 100000 + line) + "\r\n";
+    texts.push_back(text);
+    Write("f" + std::to_string(i), text);
+  }
+  TextFile files[kFiles];
+  for (int i = 0; i < kFiles; ++i) OpenText(files[i], Path("f" + std::to_string(i)));
+  for (int line = 0; line < 3000; ++line) {
+    for (int i = 0; i < kFiles; ++i) {
+      ASSERT_EQ(ReadField(files[i], 10).view(), std::to_string(i * 100000 + line));
+      SkipLine(files[i]);
+    }
+  }
+  for (TextFile& f : files) {
+    EXPECT_TRUE(AtEnd(f));
+    CloseText(f);
+  }
+}
+
+// Another process may share a pipe: a fill takes what has come and does
+// not wait for more, even when the pipe is opened by name.
+TEST_F(NamedFiles, NamedPipeIsReadAsTheBytesCome) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::thread writer([this] {
+    int fd = open(Path("fifo").c_str(), O_WRONLY);
+    if (fd < 0) return;
+    if (write(fd, "12\r\n", 4) != 4) std::abort();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    close(fd);
+  });
+  TextFile f;
+  OpenText(f, Path("fifo"));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadField(f, 10).view(), "12");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(700));
+  SkipLine(f);
+  EXPECT_TRUE(AtEnd(f));  // once the writer has closed
+  CloseText(f);
+  writer.join();
 }
 
 TEST_F(NamedFiles, NameIsCutTo79Bytes) {
