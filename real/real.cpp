@@ -121,9 +121,16 @@ Result RealDivide(Real a, Real b) {
   return PackNearest(sign, exp, static_cast<uint64_t>(dividend / b.sig));
 }
 
+// RealMultiply by 10 (significand 10 * 2^36, exponent 132) without the
+// 128-bit product: leaving out the factor 2^36, 10 * a.sig fits 64 bits,
+// and the same bits are cut off as RealMultiply cuts. Whether the product
+// reaches 2^43 is close to a coin toss, so it is used as a number, not a
+// branch.
 Result RealTimesTen(Real a) {
-  static const Real kTen = RealFromInteger(10);
-  return RealMultiply(a, kTen);
+  if (IsZero(a)) return Result{};
+  uint64_t product = a.sig * 10;  // 2^42 < product < 2^44
+  int high = static_cast<int>(product >> 43);
+  return PackNearest(a.sign, a.exp + 3 + high, product >> (2 + high));
 }
 
 Order RealCompare(Real a, Real b) {
