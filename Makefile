@@ -37,8 +37,11 @@ $(BENCH_BUILD)/CMakeCache.txt:
 bench-build: $(BENCH_BUILD)/CMakeCache.txt
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 
+MICRO_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true
+
 bench-micro: bench-build
-	$(BENCH_BUILD)/bench/micro_bench
+	$(BENCH_BUILD)/bench/micro_bench $(MICRO_FLAGS)
 
 bench-scale: bench-build
 	bench/scale.sh $(BENCH_BUILD)

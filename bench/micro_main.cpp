@@ -1,8 +1,12 @@
 // Runs the micro benchmarks (Google Benchmark's own flags apply, e.g.
 // --benchmark_filter=RealAdd) and ends with a summary: per operation the
 // time of each implementation in ns and the ratios, all from this one run.
+// With repetitions the summary takes each benchmark's median; with random
+// interleaving the repetitions of all benchmarks are run in a shuffled
+// order, so that a drift of the machine's speed touches every figure alike.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -18,20 +22,33 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      std::string name = run.benchmark_name();
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
+      std::string name = run.run_name.function_name;
       size_t slash = name.find('/');
       if (slash == std::string::npos) continue;
       std::string op = name.substr(0, slash);
-      if (times_.find(op) == times_.end()) order_.push_back(op);
-      times_[op][name.substr(slash + 1)] = run.GetAdjustedCPUTime();
+      std::string impl = name.substr(slash + 1);
+      // Listed in the order of registration, whatever order they ran in.
+      auto place = std::find_if(order_.begin(), order_.end(),
+                                [&op](const auto& entry) { return entry.second == op; });
+      if (place == order_.end()) {
+        order_.emplace_back(run.family_index, op);
+      } else {
+        place->first = std::min(place->first, run.family_index);
+      }
+      auto& slot = times_[op][impl];
+      // A median replaces the single runs; single runs keep the last.
+      if (median || !hasMedian_[name]) slot = run.GetAdjustedCPUTime();
+      if (median) hasMedian_[name] = true;
     }
   }
 
-  void PrintSummary() const {
+  void PrintSummary() {
+    std::sort(order_.begin(), order_.end());
     std::printf("\n%-22s %10s %10s %10s %10s %12s %14s\n", "operation (ns per op)", "Real",
                 "double", "MPFR40", "reference", "MPFR40/Real", "Real/baseline");
-    for (const std::string& op : order_) {
+    for (const auto& [index, op] : order_) {
       const auto& t = times_.at(op);
       auto cell = [&t](const char* impl) {
         auto it = t.find(impl);
@@ -63,8 +80,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     return text;
   }
 
-  std::vector<std::string> order_;
+  std::vector<std::pair<int64_t, std::string>> order_;  // first family index, operation
   std::map<std::string, std::map<std::string, double>> times_;
+  std::map<std::string, bool> hasMedian_;
 };
 
 }  // namespace
