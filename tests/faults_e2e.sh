@@ -135,14 +135,16 @@ if command -v prlimit >/dev/null; then
 else
   echo "SKIP emfile: prlimit is missing"
 fi
-# The same with the limit set before the start (ulimit -n 3). A
-# dynamically linked program cannot start at all then, because the loader
-# needs a descriptor to open its libraries; that is told, not counted.
+# The same with the limit set before the start (ulimit -n 3). The programs
+# are linked statically for this; a dynamically linked one (the sanitizer
+# build) cannot start at all, because the loader needs a descriptor to open
+# its libraries: that is told, not counted.
 fresh
 for p in "${programs[@]}"; do
   (cd "$work/run" && ulimit -n 3 && exec "$bin/$p") </dev/null >"$work/actual" 2>"$work/stderr"
   rc=$?
-  if [ "$rc" -eq 127 ] && grep -q 'error while loading shared libraries' "$work/stderr"; then
+  if [ "$rc" -eq 127 ] && grep -q 'error while loading shared libraries' "$work/stderr" &&
+    readelf -l "$bin/$p" 2>/dev/null | grep -q INTERP; then
     echo "KNOWN ulimit-n-3/$p: the loader finds no descriptor for the shared libraries"
     continue
   fi
