@@ -211,6 +211,29 @@ for seed in 1 2 3 4 5 6; do
   done
 done
 
+# --- Random bytes in inp1.txt: minstep without a terminal (setsid) reads
+# them as readings (0 where a line is no number) and ends normally after
+# its two lines of input with exactly its result text.
+minstep_pattern=$'^\x8c\xa8\xad\xa8\xac\xa0\xab\xec\xad\xeb\xa9 \xe8\xa0\xa3 \xe0\xa0\xa2\xa5\xad h= *-?[0-9]+\\.[0-9]{3}$'
+if [ -x "$bindir/minstep" ] && command -v setsid >/dev/null; then
+  for seed in 1 2 3 4 5 6; do
+    RANDOM=$seed
+    fresh
+    random_file $((300 + RANDOM % 3000)) >"$work/run/inp1.txt"
+    (cd "$work/run" && printf '\r\n\r\n' | exec timeout 60 setsid -w "$bindir/minstep") >"$work/actual" 2>/dev/null
+    rc=$?
+    check_no_signal "random-inp1-$seed" "$rc"
+    if [ "$rc" -ne 0 ]; then
+      fail "random-inp1-$seed: exit $rc, expected 0"
+    elif ! LC_ALL=C grep -a -q -E "$minstep_pattern" "$work/actual" ||
+      [ "$(LC_ALL=C tr -cd '\n\r' <"$work/actual" | wc -c)" -ne 0 ]; then
+      fail "random-inp1-$seed: output $(od -c "$work/actual" | head -3)"
+    fi
+  done
+else
+  echo "SKIP random inp1.txt: minstep or setsid is missing"
+fi
+
 # --- A 64 MiB line (only its first 10 bytes are read: 123) and a quarter
 # of a million cases of eight 1s (one round each) plus one case 1..8 (eight
 # rounds): 262144 + 8 wraps to 8. Peak memory stays under 8 MiB.
