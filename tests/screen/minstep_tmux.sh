@@ -11,6 +11,7 @@
 #   sigquit   the same for SIGQUIT
 #   editing   Backspace, Ctrl-S, Esc, recall, ignored keys, Cyrillic
 #   long      the 126-character cap, wrapping past column 80
+#   resize    the window resized while it waits: it goes on and ends normally
 set -u
 scenario=$1
 minstep=$2
@@ -96,6 +97,20 @@ case $scenario in
     typed '!'
     expect_row 1 "hello!"
     keys Enter
+    expect_end 0
+    ;;
+  resize)
+    start "$minstep"
+    expect_row 0 "$result"
+    tmx resize-window -x 40 -y 10
+    typed 'abc'
+    tmx resize-window -x 120 -y 40
+    keys Enter
+    typed 'def'
+    keys Enter
+    # The size is the pane's, not the program's: compare the other modes.
+    wait_until '[ -s "$work/after" ]'
+    sed -i 1d "$work/before" "$work/after"
     expect_end 0
     ;;
   long)
