@@ -13,17 +13,10 @@
 #include "real/arith.h"
 #include "textio/output.h"
 #include "textio/platform.h"
+#include "textio/stop_expect.h"
 
 namespace textio {
 namespace {
-
-#define EXPECT_STOP(statement, code)                                        \
-  EXPECT_EXIT(                                                              \
-      {                                                                     \
-        dup2(open("/dev/null", O_WRONLY), 1);                               \
-        statement;                                                          \
-      },                                                                    \
-      testing::ExitedWithCode(code), "")
 
 TEST(Report, Text) {
   struct {

@@ -19,19 +19,10 @@
 #include <vector>
 
 #include "real/real.h"
+#include "textio/stop_expect.h"
 
 namespace textio {
 namespace {
-
-// The statement ends the process with the code; its report goes to
-// /dev/null rather than into the test log.
-#define EXPECT_STOP(statement, code)                                        \
-  EXPECT_EXIT(                                                              \
-      {                                                                     \
-        dup2(open("/dev/null", O_WRONLY), 1);                               \
-        statement;                                                          \
-      },                                                                    \
-      testing::ExitedWithCode(code), "")
 
 // The data, delivered `chunk` bytes per fill (at most 128).
 struct MemorySource {
