@@ -3,6 +3,8 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# The build tool under CMake need not tell which folders it enters.
+MAKEFLAGS += --no-print-directory
 # WERROR=1 in the environment (as CI sets it) turns warnings into errors.
 ifneq ($(WERROR),)
 CMAKE_FLAGS += -DWERROR=ON
