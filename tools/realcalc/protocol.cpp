@@ -39,10 +39,6 @@ using real::Fault;
 using real::Real;
 using real::Result;
 
-struct Failure {
-  std::string reason;
-};
-
 // Splits at runs of blanks and tabs.
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
