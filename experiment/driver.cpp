@@ -21,13 +21,10 @@ textio::TextFile testFile;
 CaseArray caseArray;
 
 void ReadCase(int n) {
-  for (int i = 1; i <= n; ++i) {
-    textio::Field field = textio::ReadField(testFile, kFieldWidth);
-    textio::SkipLine(testFile);
-    // The error position is not looked at: a bad or missing line gives 0.
-    int32_t value = textio::ParseInteger(field.view()).value;
-    caseArray.element[i] = Wrap16(value);
-  }
+  // The error position is not looked at: a bad or missing line gives 0.
+  int32_t values[kMaxSize];
+  textio::ReadIntegerLines(testFile, kFieldWidth, values, n);
+  for (int i = 1; i <= n; ++i) caseArray.element[i] = Wrap16(values[i - 1]);
 }
 
 void WriteAverage(int n, real::Real total) {

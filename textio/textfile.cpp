@@ -253,6 +253,55 @@ void SkipLineGeneral(TextFile& f) {
   if (Peek(f) == kLf) ++f.pos;  // at the end of a block this fills to look
 }
 
+namespace {
+
+// One line of the common form at p: an optional sign, 1 to 9 digits (and
+// no more than width bytes in all), CR and LF, all before end. Gives the
+// byte behind the LF and the value, or nullptr for any other line.
+const uint8_t* TakeShortIntegerLine(const uint8_t* p, const uint8_t* end, int width,
+                                    int32_t* value) {
+  const uint8_t* q = p;
+  bool negative = false;
+  if (q < end && (*q == '-' || *q == '+')) {
+    negative = *q == '-';
+    ++q;
+  }
+  const uint8_t* digits = q;
+  const uint8_t* digitsEnd = std::min(end, digits + 9);
+  uint32_t v = 0;
+  uint32_t digit;
+  while (q < digitsEnd && (digit = static_cast<uint32_t>(*q) - '0') <= 9) {
+    v = 10 * v + digit;
+    ++q;
+  }
+  if (q == digits || q - p > width || end - q < 2 || q[0] != kCr || q[1] != kLf) return nullptr;
+  *value = static_cast<int32_t>(negative ? 0u - v : v);
+  return q + 2;
+}
+
+}  // namespace
+
+void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count) {
+  int i = 0;
+  while (i < count) {
+    if (f.mode == Mode::kInput) {
+      const uint8_t* p = f.buffer + f.pos;
+      const uint8_t* end = f.buffer + f.end;
+      while (i < count) {
+        const uint8_t* next = TakeShortIntegerLine(p, end, width, &values[i]);
+        if (next == nullptr) break;
+        p = next;
+        ++i;
+      }
+      f.pos = static_cast<uint16_t>(p - f.buffer);
+      if (i == count) return;
+    }
+    Field field = ReadField(f, width);
+    SkipLine(f);
+    values[i++] = ParseInteger(field.view()).value;
+  }
+}
+
 bool AtEnd(TextFile& f) {
   RequireInput(f);
   int c = Peek(f);

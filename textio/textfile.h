@@ -114,6 +114,14 @@ inline void SkipLine(TextFile& f) {
   }
 }
 
+// `count` lines, each read as ReadField(f, width) and SkipLine(f), with the
+// value of ParseInteger on the field stored in values[0..count) (0 for a
+// field that is not a valid integer). The same bytes are consumed and the
+// same fills made as by those calls; a line of a sign, 1 to 9 digits and
+// CR LF that lies in the buffer is taken in one pass with the read position
+// kept in a register, the rest through the calls.
+void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count);
+
 // True at the physical end or in front of Ctrl-Z; consumes nothing.
 bool AtEnd(TextFile& f);
 

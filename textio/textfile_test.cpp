@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "real/real.h"
+#include "textio/convert.h"
 #include "textio/stop_expect.h"
 
 namespace textio {
@@ -131,6 +132,52 @@ TEST(TextFile, ReadingRulesAtEveryBlockSize) {
       OpenMemory(f, m);
       EXPECT_EQ(RunScript(f, c.script), c.expected);
       EXPECT_FALSE(m.filledEarly);
+    }
+  }
+}
+
+// ReadIntegerLines against the calls it stands for, on lines of the common
+// form and on every kind that leaves it: the same values, the same rest of
+// the data and the same fills, whatever the block size.
+TEST(TextFile, IntegerLinesReadLikeFieldSkipAndParse) {
+  const std::string kLines[] = {
+      "12\r\n7\r\n-3\r\n+4\r\n0\r\n",
+      "123456789\r\n-123456789\r\n+000000001\r\n",
+      "1234567890\r\n2147483647\r\n-2147483648\r\n9999999999\r\n99999999999\r\n5\r\n",
+      " 12\r\n12 \r\n$1F\r\n-$10\r\n1x\r\n-\r\n+\r\n\r\n5\r\n",
+      "12\r7\r\n8\n9\r\r\n6\r\n",
+      "1\r\n2" + kCtrlZText + "3\r\n4\r\n",
+      "1\r\n" + kCtrlZText + "\r\n",
+      "1\r\n2\r\n3",
+      "1\r\n2\r\n3\r",
+      "777\r\n" + std::string(300, '8') + "\r\n42\r\n",
+      "",
+  };
+  std::string filler;  // puts each line end of the data at every offset of a block
+  for (int shift = 0; shift < 12; ++shift, filler += "1\r\n") {
+    for (const std::string& lines : kLines) {
+      std::string data = filler + lines;
+      for (size_t chunk : {1, 2, 3, 5, 11, 64, 128}) {
+        for (int width : {1, 3, 10, 255}) {
+          SCOPED_TRACE("data [" + data + "], fills of " + std::to_string(chunk) + ", width " +
+                       std::to_string(width));
+          const int count = 30;
+          MemorySource m1{data, chunk}, m2{data, chunk};
+          TextFile f1, f2;
+          OpenMemory(f1, m1);
+          OpenMemory(f2, m2);
+          int32_t values[count];
+          ReadIntegerLines(f1, width, values, count);
+          for (int i = 0; i < count; ++i) {
+            Field field = ReadField(f2, width);
+            SkipLine(f2);
+            EXPECT_EQ(values[i], ParseInteger(field.view()).value) << "line " << i;
+          }
+          EXPECT_EQ(m1.fills, m2.fills);
+          EXPECT_EQ(ReadField(f1, 255).view(), ReadField(f2, 255).view());
+          EXPECT_FALSE(m1.filledEarly);
+        }
+      }
     }
   }
 }
