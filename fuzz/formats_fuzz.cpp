@@ -67,7 +67,7 @@ void CheckFixed(real::Real x, int width, int decimals, std::string_view text) {
   size_t i = 0;
   const bool minus = number[0] == '-';
   if (minus) ++i;
-  FUZZ_CHECK(minus == (x.sign == 1));
+  FUZZ_CHECK(minus == (Sign(x) == 1));
   size_t integerDigits = CountDigits(number, i);
   FUZZ_CHECK(integerDigits >= 1);
   FUZZ_CHECK(integerDigits == 1 || number[i] != '0');
@@ -97,7 +97,7 @@ void CheckScientific(real::Real x, int width, std::string_view text) {
   FUZZ_CHECK(text.size() == std::max<size_t>(core, width > 0 ? static_cast<size_t>(width) : 0));
   FUZZ_CHECK(text.find_first_not_of(' ') >= text.size() - core);
   std::string_view number = text.substr(text.size() - core);
-  FUZZ_CHECK(number[0] == (x.sign == 1 ? '-' : ' '));
+  FUZZ_CHECK(number[0] == (Sign(x) == 1 ? '-' : ' '));
   FUZZ_CHECK(IsDigit(number[1]) && number[2] == '.');
   FUZZ_CHECK(CountDigits(number, 3) == static_cast<size_t>(n - 1));
   size_t e = 3 + static_cast<size_t>(n - 1);
@@ -124,14 +124,14 @@ void CheckScientific(real::Real x, int width, std::string_view text) {
 // the decimals.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fuzz::InputReader in{bytes, size};
-  real::Real x;
-  x.exp = in.Byte();
+  const uint8_t exp = in.Byte();
   uint64_t bits = 0;
   for (int i = 0; i < 5; ++i) bits |= uint64_t{in.Byte()} << (8 * i);
   const uint8_t flags = in.Byte();
-  if (x.exp != 0) {
-    x.sig = real::kHidden | (bits & (real::kHidden - 1));
-    x.sign = flags & 1;
+  real::Real x;
+  if (exp != 0) {
+    x = real::MakeReal(real::kHidden | (bits & (real::kHidden - 1)), exp,
+                       static_cast<uint8_t>(flags & 1));
   }
   const int width = -5 + in.Word() % 306;
   const int decimals = in.Byte() % 21;

@@ -72,13 +72,13 @@ RealMeaning MeanReal(std::string_view s) {
 }
 
 long double ToLongDouble(real::Real r) {
-  long double v = std::ldexp(static_cast<long double>(r.sig), r.exp - real::kBias);
-  return r.sign ? -v : v;
+  long double v = std::ldexp(static_cast<long double>(Sig(r)), Exp(r) - real::kBias);
+  return Sign(r) ? -v : v;
 }
 
 bool ValidReal(real::Real r) {
-  if (r.exp == 0) return r.sig == 0 && r.sign == 0;
-  return r.sig >= real::kHidden && r.sig < real::kSigLimit && r.sign <= 1;
+  if (Exp(r) == 0) return Sig(r) == 0 && Sign(r) == 0;
+  return Sig(r) >= real::kHidden && Sig(r) < real::kSigLimit && Sign(r) <= 1;
 }
 
 void CheckNumber(std::string_view text, size_t blanks, const RealMeaning& m, textio::RealParse p) {
@@ -106,7 +106,7 @@ void CheckNumber(std::string_view text, size_t blanks, const RealMeaning& m, tex
   if (real::IsZero(p.value)) {
     FUZZ_CHECK(exact < kSmallest * (1 + kTolerance));
   } else {
-    FUZZ_CHECK(p.value.sign == (m.negative ? 1 : 0));
+    FUZZ_CHECK(Sign(p.value) == (m.negative ? 1 : 0));
     FUZZ_CHECK(std::fabs(std::fabs(got) - exact) <= exact * kTolerance);
   }
 }

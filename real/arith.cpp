@@ -11,15 +11,6 @@ namespace {
 
 ArithmeticStop currentStop = nullptr;
 
-Real Checked(Result r) {
-  if (r.fault != Fault::kNone) {
-    int code = FaultCode(r.fault);
-    if (currentStop) currentStop(code);
-    ExitWithCode(code);  // reached only if no stop is installed (or it returned)
-  }
-  return r.value;
-}
-
 }  // namespace
 
 void SetArithmeticStop(ArithmeticStop stop) { currentStop = stop; }
@@ -34,12 +25,10 @@ int FaultCode(Fault fault) {
   return kCodeOverflow;
 }
 
-namespace checked {
+void StopOnFault(Fault fault) {
+  int code = FaultCode(fault);
+  if (currentStop) currentStop(code);
+  ExitWithCode(code);  // reached only if no stop is installed (or it returned)
+}
 
-Real RealAdd(Real a, Real b) { return Checked(real::RealAdd(a, b)); }
-Real RealSubtract(Real a, Real b) { return Checked(real::RealSubtract(a, b)); }
-Real RealMultiply(Real a, Real b) { return Checked(real::RealMultiply(a, b)); }
-Real RealDivide(Real a, Real b) { return Checked(real::RealDivide(a, b)); }
-
-}  // namespace checked
 }  // namespace real

@@ -17,12 +17,20 @@ void SetArithmeticStop(ArithmeticStop stop);
 // The run-time code for a fault of the arithmetic (0 for none).
 int FaultCode(Fault fault);
 
+// Ends the run with the fault's code through the installed stop.
+[[noreturn]] void StopOnFault(Fault fault);
+
+inline Real Checked(Result r) {
+  if (__builtin_expect(r.fault != Fault::kNone, 0)) StopOnFault(r.fault);
+  return r.value;
+}
+
 namespace checked {
 
-Real RealAdd(Real a, Real b);
-Real RealSubtract(Real a, Real b);
-Real RealMultiply(Real a, Real b);
-Real RealDivide(Real a, Real b);
+inline Real RealAdd(Real a, Real b) { return Checked(real::RealAdd(a, b)); }
+inline Real RealSubtract(Real a, Real b) { return Checked(real::RealSubtract(a, b)); }
+inline Real RealMultiply(Real a, Real b) { return Checked(real::RealMultiply(a, b)); }
+inline Real RealDivide(Real a, Real b) { return Checked(real::RealDivide(a, b)); }
 
 }  // namespace checked
 }  // namespace real

@@ -9,18 +9,18 @@
 namespace real {
 namespace {
 
-Real Largest() { return Real{kSigLimit - 1, 255, 0}; }
+Real Largest() { return MakeReal(kSigLimit - 1, 255, 0); }
 
 [[noreturn]] void StopWithMarker(int code) { std::_Exit(code + 1); }
 
 TEST(CheckedArithmetic, FaultsEndTheProcessWithTheirCode) {
   EXPECT_EXIT(checked::RealAdd(Largest(), Largest()), testing::ExitedWithCode(205), "");
-  EXPECT_EXIT(checked::RealSubtract(Largest(), Real{kSigLimit - 1, 255, 1}),
+  EXPECT_EXIT(checked::RealSubtract(Largest(), MakeReal(kSigLimit - 1, 255, 1)),
               testing::ExitedWithCode(205), "");
   EXPECT_EXIT(checked::RealMultiply(Largest(), RealFromInteger(2)),
               testing::ExitedWithCode(205), "");
   EXPECT_EXIT(checked::RealDivide(RealFromInteger(1), Real{}), testing::ExitedWithCode(200), "");
-  EXPECT_EXIT(checked::RealDivide(Largest(), Real{kHidden, 1, 0}),
+  EXPECT_EXIT(checked::RealDivide(Largest(), MakeReal(kHidden, 1, 0)),
               testing::ExitedWithCode(205), "");
 }
 
@@ -41,7 +41,7 @@ TEST(CheckedArithmetic, GoodResultsPassThrough) {
   EXPECT_EQ(checked::RealMultiply(three, two), RealFromInteger(6));
   EXPECT_EQ(checked::RealDivide(RealFromInteger(6), two), three);
   // Underflow is silent: the smallest Real halved is zero.
-  EXPECT_EQ(checked::RealDivide(Real{kHidden, 1, 0}, two), Real{});
+  EXPECT_EQ(checked::RealDivide(MakeReal(kHidden, 1, 0), two), Real{});
 }
 
 }  // namespace

@@ -32,20 +32,18 @@ constexpr uint64_t kWorkTop = uint64_t{1} << 47;
 constexpr int kMaxExp = 255;
 
 Real R(int sign, int exp, uint64_t sig) {
-  Real r;
-  r.sign = static_cast<uint8_t>(sign);
-  r.exp = static_cast<uint8_t>(exp);
-  r.sig = sig;
-  return r;
+  return MakeReal(sig, static_cast<uint8_t>(exp), static_cast<uint8_t>(sign));
 }
+
+Real WithSig(Real a, uint64_t sig) { return R(Sign(a), Exp(a), sig); }
+Real WithExp(Real a, int exp) { return R(Sign(a), exp, Sig(a)); }
 
 const Real kZero{};
 const Real kLargest = R(0, 255, kSigEnd - 1);
 const Real kSmallest = R(0, 1, kMinSig);
 
 Real Negated(Real a) {
-  if (a.exp != 0) a.sign ^= 1;
-  return a;
+  return Exp(a) != 0 ? R(Sign(a) ^ 1, Exp(a), Sig(a)) : a;
 }
 
 Result Ok(Real v) {
@@ -61,8 +59,8 @@ Result Failed(Fault f) {
 }
 
 bool WellFormed(Real r) {
-  if (r.exp == 0) return r.sig == 0 && r.sign == 0;
-  return r.sig >= kMinSig && r.sig < kSigEnd && r.sign <= 1;
+  if (Exp(r) == 0) return Sig(r) == 0 && Sign(r) == 0;
+  return Sig(r) >= kMinSig && Sig(r) < kSigEnd && Sign(r) <= 1;
 }
 
 mpz_class Z(uint64_t v) {
@@ -90,10 +88,10 @@ mpq_class Pow2(long e) {
 
 // The exact value m * 2^(E - 168), signed.
 mpq_class Value(Real r) {
-  if (r.exp == 0) return 0;
-  mpq_class q(Z(r.sig));
-  q *= Pow2(long{r.exp} - 168);
-  if (r.sign) q = -q;
+  if (Exp(r) == 0) return 0;
+  mpq_class q(Z(Sig(r)));
+  q *= Pow2(long{Exp(r)} - 168);
+  if (Sign(r)) q = -q;
   return q;
 }
 
@@ -132,22 +130,22 @@ Result Nearest(const mpq_class& q) {
 
 // The add/subtract working, step by step.
 Result ModelAdd(Real a, Real b) {
-  if (b.exp == 0) return Ok(a);
-  if (a.exp == 0) return Ok(b);
+  if (Exp(b) == 0) return Ok(a);
+  if (Exp(a) == 0) return Ok(b);
   // The smaller exponent is the small operand; with equal exponents b is
   // the large one.
-  const Real small = a.exp <= b.exp ? a : b;
-  const Real large = a.exp <= b.exp ? b : a;
-  const int d = large.exp - small.exp;
+  const Real small = Exp(a) <= Exp(b) ? a : b;
+  const Real large = Exp(a) <= Exp(b) ? b : a;
+  const int d = Exp(large) - Exp(small);
   if (d >= 41) return Ok(large);
 
-  const uint64_t big = large.sig << 8;
-  const uint64_t little = (small.sig << 8) >> d;  // bits shifted out are lost
-  int exp = large.exp;
+  const uint64_t big = Sig(large) << 8;
+  const uint64_t little = (Sig(small) << 8) >> d;  // bits shifted out are lost
+  int exp = Exp(large);
   int sign;
   uint64_t w;
-  if (small.sign == large.sign) {
-    sign = large.sign;
+  if (Sign(small) == Sign(large)) {
+    sign = Sign(large);
     w = big + little;
     if (w >= kWorkEnd) {
       w >>= 1;
@@ -157,9 +155,9 @@ Result ModelAdd(Real a, Real b) {
     int64_t t = static_cast<int64_t>(little) - static_cast<int64_t>(big);
     if (t < 0) {
       t = -t;
-      sign = large.sign;
+      sign = Sign(large);
     } else {
-      sign = small.sign;
+      sign = Sign(small);
     }
     if (t == 0) return Ok(kZero);
     w = static_cast<uint64_t>(t);
@@ -185,7 +183,7 @@ Result ModelSubtract(Real a, Real b) { return ModelAdd(a, Negated(b)); }
 Result ModelMultiply(Real a, Real b) { return Nearest(Value(a) * Value(b)); }
 
 Result ModelDivide(Real a, Real b) {
-  if (b.exp == 0) return Failed(Fault::kZeroDivide);
+  if (Exp(b) == 0) return Failed(Fault::kZeroDivide);
   return Nearest(Value(a) / Value(b));
 }
 
@@ -216,11 +214,11 @@ using Bytes = std::array<uint8_t, 6>;
 
 Bytes ModelEncode(Real r) {
   Bytes out{};
-  out[0] = r.exp;
+  out[0] = Exp(r);
   for (int i = 0; i < 4; ++i) {
-    out[1 + i] = static_cast<uint8_t>((r.sig >> (8 * i)) & 0xFF);
+    out[1 + i] = static_cast<uint8_t>((Sig(r) >> (8 * i)) & 0xFF);
   }
-  out[5] = static_cast<uint8_t>(((r.sig >> 32) & 0x7F) | (r.sign ? 0x80 : 0));
+  out[5] = static_cast<uint8_t>(((Sig(r) >> 32) & 0x7F) | (Sign(r) ? 0x80 : 0));
   return out;
 }
 
@@ -264,8 +262,8 @@ const char* FaultName(Fault f) {
 std::string Show(Real r) {
   std::string s = ModelHex(r);
   if (!WellFormed(r)) {
-    s += "(malformed sign=" + std::to_string(r.sign) +
-         " exp=" + std::to_string(r.exp) + " sig=" + std::to_string(r.sig) +
+    s += "(malformed sign=" + std::to_string(Sign(r)) +
+         " exp=" + std::to_string(Exp(r)) + " sig=" + std::to_string(Sig(r)) +
          ")";
   }
   return s;
@@ -282,7 +280,7 @@ bool Same(const Result& want, const Result& got) {
 std::string Mismatch(const char* op, Real a, const Real* b, const Result& want,
                      const Result& got) {
   const bool shape_ok = WellFormed(got.value) &&
-                        (got.fault == Fault::kNone || got.value.exp == 0);
+                        (got.fault == Fault::kNone || Exp(got.value) == 0);
   if (shape_ok && Same(want, got)) return "";
   std::string s = std::string(op) + " a=" + Show(a);
   if (b != nullptr) s += " b=" + Show(*b);
@@ -376,8 +374,8 @@ int BitLength(uint64_t v) {
 // The Real next towards zero from a nonzero r (r itself is not the
 // smallest).
 Real NextTowardZero(Real r) {
-  if (r.sig == kMinSig) return R(r.sign, r.exp - 1, kSigEnd - 1);
-  return R(r.sign, r.exp, r.sig - 1);
+  if (Sig(r) == kMinSig) return R(Sign(r), Exp(r) - 1, kSigEnd - 1);
+  return R(Sign(r), Exp(r), Sig(r) - 1);
 }
 
 // Builds a Real holding q exactly; the test fails if q does not fit.
@@ -396,7 +394,7 @@ TEST(RealModel, HandWorkedValues) {
   EXPECT_EQ(Nearest(1).value, R(0, 129, kMinSig));
   EXPECT_EQ(Nearest(2).value, R(0, 130, kMinSig));
   EXPECT_EQ(Nearest(10).value, R(0, 132, kMinSig | (kMinSig >> 2)));
-  EXPECT_EQ(Nearest(100).value.exp, 135);
+  EXPECT_EQ(Exp(Nearest(100).value), 135);
   EXPECT_EQ(Nearest(mpq_class(1, 3)).value, R(0, 127, 733007751851));
   EXPECT_EQ(Value(kSmallest), Pow2(-128));
   EXPECT_EQ(Value(kLargest), (2 - Pow2(-39)) * Pow2(126));
@@ -405,8 +403,8 @@ TEST(RealModel, HandWorkedValues) {
   EXPECT_EQ(ModelHex(kZero), "#000000000000");
   // Chained powers of ten that miss the nearest Real by one unit (worked
   // independently with exact fractions).
-  EXPECT_EQ(ModelPowerOfTen(22).sig, 582076609134u);
-  EXPECT_EQ(Nearest(TenTo(22)).value.sig, 582076609135u);
+  EXPECT_EQ(Sig(ModelPowerOfTen(22)), 582076609134u);
+  EXPECT_EQ(Sig(Nearest(TenTo(22)).value), 582076609135u);
 }
 
 // ---------------------------------------------------------------------------
@@ -654,12 +652,12 @@ void AddSubOperands(Gen& g, int d, int i, Real* a, Real* b) {
     const uint64_t r1 = g.Bits() & ((uint64_t{1} << k) - 1);
     const uint64_t r2 = g.Bits() & ((uint64_t{1} << k) - 1);
     if (d == 0) {
-      large.sig = kMinSig | (g.Bits() & (kMinSig - 1));
-      const uint64_t s = large.sig + r1 - r2;
-      small.sig = s < kMinSig ? kMinSig : s >= kSigEnd ? kSigEnd - 1 : s;
+      large = WithSig(large, kMinSig | (g.Bits() & (kMinSig - 1)));
+      const uint64_t s = Sig(large) + r1 - r2;
+      small = WithSig(small, s < kMinSig ? kMinSig : s >= kSigEnd ? kSigEnd - 1 : s);
     } else {
-      large.sig = kMinSig + (r1 & (kMinSig - 1));
-      small.sig = kSigEnd - 1 - (r2 & (kMinSig - 1));
+      large = WithSig(large, kMinSig + (r1 & (kMinSig - 1)));
+      small = WithSig(small, kSigEnd - 1 - (r2 & (kMinSig - 1)));
     }
   }
   if (g.Sign()) {
@@ -701,8 +699,8 @@ TEST(RealAddSubtract, RoundsToNearestWhereNoBitsAreLost) {
     const int d = g.Int(0, 45);
     Real a, b;
     AddSubOperands(g, d, i, &a, &b);
-    const bool same_sign = a.sign == b.sign;
-    if (!same_sign && (d > 8 || a.exp < 60 || b.exp < 60)) continue;
+    const bool same_sign = Sign(a) == Sign(b);
+    if (!same_sign && (d > 8 || Exp(a) < 60 || Exp(b) < 60)) continue;
     const Result nearest = Nearest(Value(a) + Value(b));
     if (!rep.Check(
             Mismatch("model add vs nearest", a, &b, nearest, ModelAdd(a, b))))
@@ -803,14 +801,14 @@ TEST(RealMultiply, ExactTiesRoundAwayFromZero) {
     const Real b = R(g.Sign(), g.Int(90, 160), mb);
     const Result got = RealMultiply(a, b);
     if (!rep.Check(Mismatch("mul tie", a, &b, ModelMultiply(a, b), got))) break;
-    if (got.value.exp == 0) continue;
+    if (Exp(got.value) == 0) continue;
     // The result and its neighbour towards zero are equally far from the
     // exact product, and the result is the one further from zero.
     const mpq_class exact = abs(Value(a) * Value(b));
     const mpq_class up = abs(Value(got.value));
     const mpq_class down = abs(Value(NextTowardZero(got.value)));
     const bool tie_away = up - exact == exact - down && up > exact &&
-                          got.value.sign == (a.sign ^ b.sign);
+                          Sign(got.value) == (Sign(a) ^ Sign(b));
     if (!rep.Check(tie_away
                        ? ""
                        : "mul tie a=" + Show(a) + " b=" + Show(b) + " got " +
@@ -849,7 +847,7 @@ TEST(RealMultiply, NearTiesRoundByTheRemainder) {
     uint64_t want_sig =
         U64(prod >> static_cast<mp_bitcnt_t>(k)) + (rho >= 0 ? 1 : 0);
     if (want_sig == kSigEnd) want_sig = kMinSig;
-    if (!rep.Check(got.value.sig == want_sig
+    if (!rep.Check(Sig(got.value) == want_sig
                        ? ""
                        : "mul near tie rho=" + std::to_string(rho) + " a=" +
                              Show(a) + " b=" + Show(b) + " got " + Show(got)))
@@ -890,7 +888,7 @@ TEST(RealDivide, NearTiesRoundByTheRemainder) {
       break;
     const uint64_t x = odd >> 1;
     const uint64_t want_sig = rho > 0 ? x : x + 1;
-    if (!rep.Check(got.value.sig == want_sig
+    if (!rep.Check(Sig(got.value) == want_sig
                        ? ""
                        : "div near tie rho=" + std::to_string(rho) + " a=" +
                              Show(a) + " b=" + Show(b) + " got " + Show(got)))
@@ -959,14 +957,14 @@ TEST(RealCompare, RandomPairsMatchExactOrder) {
         b = g.OneIn(2) ? a : Negated(a);
         break;
       case 2:
-        b = R(g.Sign(), a.exp == 0 ? 1 : a.exp, g.Sig());
+        b = R(g.Sign(), Exp(a) == 0 ? 1 : Exp(a), g.Sig());
         break;
       default:
-        b = R(a.sign, a.exp == 0 ? 1 : a.exp,
-              a.sig + (a.sig + 1 < kSigEnd ? 1 : 0));
+        b = R(Sign(a), Exp(a) == 0 ? 1 : Exp(a),
+              Sig(a) + (Sig(a) + 1 < kSigEnd ? 1 : 0));
         break;
     }
-    if (b.exp != 0 && b.sig < kMinSig) b.sig = kMinSig;
+    if (Exp(b) != 0 && Sig(b) < kMinSig) b = WithSig(b, kMinSig);
     const int c = cmp(Value(a), Value(b));
     const Order want = c < 0   ? Order::kLess
                        : c > 0 ? Order::kGreater
@@ -980,7 +978,7 @@ TEST(RealCompare, RandomPairsMatchExactOrder) {
                              std::to_string(static_cast<int>(got))))
       break;
     const Real mag = RealMagnitude(a);
-    const Real want_mag = R(0, a.exp, a.sig);
+    const Real want_mag = R(0, Exp(a), Sig(a));
     if (!rep.Check(mag == want_mag
                        ? ""
                        : "magnitude a=" + Show(a) + " got " + Show(mag)))
@@ -1132,9 +1130,9 @@ TEST(StoredForm, RoundTripsRandomRealsAndBytes) {
     if (RealHex(r) != ModelHex(r)) msg += " hex " + RealHex(r);
     const double d = RealToDouble(r);
     const double want_d =
-        r.exp == 0 ? 0.0
-                   : (r.sign ? -1.0 : 1.0) *
-                         std::ldexp(static_cast<double>(r.sig), r.exp - 168);
+        Exp(r) == 0 ? 0.0
+                   : (Sign(r) ? -1.0 : 1.0) *
+                         std::ldexp(static_cast<double>(Sig(r)), Exp(r) - 168);
     if (d != want_d) msg += " double differs";
     if (!rep.Check(msg.empty() ? "" : "stored form of " + Show(r) + ":" + msg))
       break;
@@ -1165,7 +1163,7 @@ TEST(RealArithmetic, ZeroResultsAreTheOneZero) {
   Reporter rep(seed);
   for (int i = 0; i < 20000; ++i) {
     Real a = g.WithExp(g.Int(1, 255));
-    a.sign = 1;
+    a = R(1, Exp(a), Sig(a));
     Real b;
     Op op;
     switch (i % 6) {
@@ -1178,12 +1176,12 @@ TEST(RealArithmetic, ZeroResultsAreTheOneZero) {
         op = Op::kAdd;
         break;
       case 2:
-        a.exp = static_cast<uint8_t>(g.Int(1, 80));
+        a = WithExp(a, g.Int(1, 80));
         b = g.WithExp(g.Int(1, 80));
         op = Op::kMul;
         break;
       case 3:
-        a.exp = static_cast<uint8_t>(g.Int(1, 40));
+        a = WithExp(a, g.Int(1, 40));
         b = g.WithExp(g.Int(200, 255));
         op = Op::kDiv;
         break;
@@ -1192,7 +1190,7 @@ TEST(RealArithmetic, ZeroResultsAreTheOneZero) {
         op = g.OneIn(2) ? Op::kMul : Op::kDiv;
         break;
       default:
-        a.exp = static_cast<uint8_t>(g.Int(200, 255));
+        a = WithExp(a, g.Int(200, 255));
         b = g.WithExp(g.Int(200, 255));
         op = Op::kMul;
         break;

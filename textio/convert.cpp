@@ -178,7 +178,7 @@ RealParse ParseReal(std::string_view text) {
   if (scaled.fault != Fault::kNone) return RealFailure(text);
   RealParse ok;
   ok.value = scaled.value;
-  if (s.negative && !real::IsZero(ok.value)) ok.value.sign = 1;
+  if (s.negative && !real::IsZero(ok.value)) ok.value.bits |= real::layout::kSignBit;
   return ok;
 }
 
@@ -198,10 +198,10 @@ int FloorDiv256(int v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
 
 Expansion Expand(Real x) {
   Expansion ex;
-  ex.negative = x.sign != 0;
+  ex.negative = Sign(x) != 0;
   if (real::IsZero(x)) return ex;
   Real a = real::RealMagnitude(x);
-  int k = a.exp - 128;  // 2^(k-1) <= a < 2^k
+  int k = Exp(a) - 128;  // 2^(k-1) <= a < 2^k
   int e = FloorDiv256(77 * k + 5);
   if (e == -39) e = -38;
   // The estimate keeps the scaled value within about 0.1..10, far from
@@ -214,10 +214,10 @@ Expansion Expand(Real x) {
   ex.e = e;
   // s = sig * 2^-shift with 1 <= s < 16: an integer part and a binary
   // fraction of `shift` bits, exactly.
-  int shift = real::kBias - s.exp;
+  int shift = real::kBias - Exp(s);
   uint64_t mask = (uint64_t{1} << shift) - 1;
-  uint64_t integer = s.sig >> shift;
-  uint64_t fraction = s.sig & mask;
+  uint64_t integer = Sig(s) >> shift;
+  uint64_t fraction = Sig(s) & mask;
   ex.digits[0] = static_cast<uint8_t>(integer);
   for (int i = 1; i < kExpansionDigits; ++i) {
     fraction *= 10;  // below 2^43

@@ -272,8 +272,8 @@ TEST(Formats, SignificantDigitsFollowTheWidth) {
 }
 
 TEST(Formats, LargestAndSmallestReals) {
-  Real largest{real::kSigLimit - 1, 255, 0};
-  Real smallest{real::kHidden, 1, 1};
+  Real largest = real::MakeReal(real::kSigLimit - 1, 255, 0);
+  Real smallest = real::MakeReal(real::kHidden, 1, 1);
   EXPECT_EQ(Sci(largest, 17), " 1.7014118346E+38");
   EXPECT_EQ(Sci(smallest, 17), "-2.9387358771E-39");
   std::string big = Fixed(largest, 11);
@@ -318,7 +318,7 @@ TEST(Formats, ExpansionAlwaysHasOneLeadingDigit) {
       uint64_t sig = real::kHidden | (rng() & (real::kHidden - 1));
       if (trial == 0) sig = real::kHidden;
       if (trial == 1) sig = real::kSigLimit - 1;
-      Real x{sig, static_cast<uint8_t>(exp), 0};
+      Real x = real::MakeReal(sig, static_cast<uint8_t>(exp), 0);
       std::string t = Sci(x, 17);
       ASSERT_GE(t[1], '1') << real::RealHex(x) << " " << t;
       ASSERT_LE(t[1], '9') << real::RealHex(x) << " " << t;

@@ -97,7 +97,7 @@ std::string ReportOf(void (*fault)()) {
 // with it the report tells the arithmetic as the failed operation.
 TEST(StartUp, WiresTheArithmeticStop) {
   EXPECT_EQ(ReportOf([] {
-              real::Real largest{real::kSigLimit - 1, 255, 0};
+              real::Real largest = real::MakeReal(real::kSigLimit - 1, 255, 0);
               real::checked::RealAdd(largest, largest);
             }),
             "Runtime error 205 at 0006:0000.\r\nexit 205");

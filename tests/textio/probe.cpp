@@ -54,7 +54,7 @@ std::string Letters(int n) {
 }
 
 void Overflow() {
-  real::Real largest{real::kSigLimit - 1, 255, 0};
+  real::Real largest = real::MakeReal(real::kSigLimit - 1, 255, 0);
   real::checked::RealAdd(largest, largest);
 }
 
