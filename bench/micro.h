@@ -31,4 +31,24 @@ void RegisterWalk(const std::string& name, Op op) {
   });
 }
 
+// A benchmark of a binary operation that calls op(i, j) once per iteration:
+// i walks the first operand array, j the second at an offset that moves on
+// by an odd step after each lap, so that a pair comes back only after 4096
+// laps. With one fixed pairing the branch predictors of current processors
+// learn the lap's outcomes by heart, and branchy code looks faster than it
+// is on data that never repeat.
+template <class Op>
+void RegisterPairWalk(const std::string& name, Op op) {
+  benchmark::RegisterBenchmark(name.c_str(), [op](benchmark::State& state) {
+    Op local = op;  // a local whose address never escapes stays in registers
+    size_t i = 0;
+    size_t offset = 0;
+    for (auto _ : state) {
+      local(i, (i + offset) & (kOperands - 1));
+      i = Next(i);
+      if (i == 0) offset = (offset + 1237) & (kOperands - 1);
+    }
+  });
+}
+
 }  // namespace bench

@@ -22,11 +22,8 @@ inline size_t Next(size_t i) { return (i + 1) & (kOperands - 1); }
 
 // A Real with the given exponent, a random sign and a random significand.
 inline real::Real RandomReal(std::mt19937_64& gen, int exp) {
-  real::Real r;
-  r.sig = real::kHidden | (gen() & (real::kHidden - 1));
-  r.exp = static_cast<uint8_t>(exp);
-  r.sign = static_cast<uint8_t>(gen() & 1);
-  return r;
+  uint64_t sig = real::kHidden | (gen() & (real::kHidden - 1));
+  return real::MakeReal(sig, static_cast<uint8_t>(exp), static_cast<uint8_t>(gen() & 1));
 }
 
 // kOperands Reals with exponents drawn uniformly from lowExp..highExp.

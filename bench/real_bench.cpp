@@ -40,15 +40,21 @@ Operands& Data() {
 // The three forms of a binary operation: Real, double, MPFR.
 template <class RealOp, class DoubleOp, class MpfrOp>
 void RegisterBinary(const std::string& name, RealOp realOp, DoubleOp doubleOp, MpfrOp mpfrOp) {
+  // The operand arrays are captured as pointers, so that the loop keeps
+  // them in registers and times the operation, not the reloading.
   Operands& d = Data();
-  RegisterWalk(name + "/Real", [&d, realOp](size_t i) {
-    benchmark::DoNotOptimize(realOp(d.a[i], d.b[i]));
+  const real::Real* a = d.a.data();
+  const real::Real* b = d.b.data();
+  const double* da = d.da.data();
+  const double* db = d.db.data();
+  RegisterPairWalk(name + "/Real", [a, b, realOp](size_t i, size_t j) {
+    benchmark::DoNotOptimize(realOp(a[i], b[j]));
   });
-  RegisterWalk(name + "/double", [&d, doubleOp](size_t i) {
-    benchmark::DoNotOptimize(doubleOp(d.da[i], d.db[i]));
+  RegisterPairWalk(name + "/double", [da, db, doubleOp](size_t i, size_t j) {
+    benchmark::DoNotOptimize(doubleOp(da[i], db[j]));
   });
-  RegisterWalk(name + "/MPFR40", [&d, mpfrOp](size_t i) {
-    benchmark::DoNotOptimize(mpfrOp(d.mz[0], d.ma[i], d.mb[i]));
+  RegisterPairWalk(name + "/MPFR40", [&d, mpfrOp](size_t i, size_t j) {
+    benchmark::DoNotOptimize(mpfrOp(d.mz[0], d.ma[i], d.mb[j]));
   });
 }
 

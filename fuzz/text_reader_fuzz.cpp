@@ -1,4 +1,4 @@
-// The text reader (ReadField, SkipLine, AtEnd) over any bytes, cut into
+// The text reader (ReadField, SkipLine, AtEnd, ReadIntegerLines) over any bytes, cut into
 // fills of any sizes from 1 to 128. Each call is checked as it happens: a
 // field holds at most k bytes, never CR or Ctrl-Z, and is exactly the next
 // bytes of the data, which never lie behind the first Ctrl-Z. The whole
@@ -11,6 +11,7 @@
 #include "fuzz/check.h"
 #include "fuzz/memory_source.h"
 #include "fuzz/stop_catch.h"
+#include "textio/convert.h"
 #include "textio/textfile.h"
 
 namespace {
@@ -18,9 +19,17 @@ namespace {
 constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
 
 struct Op {
-  enum Kind { kAtEnd, kField, kSkip } kind;
+  enum Kind { kAtEnd, kField, kSkip, kIntegerLines } kind;
   int k = 0;
+  int count = 0;  // the lines of kIntegerLines, read as fields of k bytes
 };
+
+// The values of kIntegerLines as one answer.
+std::string JoinValues(const std::vector<int32_t>& values) {
+  std::string text;
+  for (int32_t v : values) text += std::to_string(v) + ",";
+  return text;
+}
 
 // The line rules over the data as one string, position by position.
 struct ModelReader {
@@ -55,6 +64,16 @@ Trace RunModel(std::string_view data, const std::vector<Op>& ops) {
       case Op::kAtEnd: t.push_back(r.AtEnd() ? "T" : "F"); break;
       case Op::kField: t.push_back(r.ReadField(op.k)); break;
       case Op::kSkip: r.SkipLine(); t.emplace_back(); break;
+      case Op::kIntegerLines: {
+        std::vector<int32_t> values;
+        for (int i = 0; i < op.count; ++i) {
+          std::string field = r.ReadField(op.k);
+          r.SkipLine();
+          values.push_back(textio::ParseInteger(field).value);
+        }
+        t.push_back(JoinValues(values));
+        break;
+      }
     }
   }
   return t;
@@ -89,6 +108,12 @@ Trace RunReader(std::string_view data, std::vector<uint16_t> fillSizes, const st
           textio::SkipLine(f);
           t.emplace_back();
           break;
+        case Op::kIntegerLines: {
+          std::vector<int32_t> values(static_cast<size_t>(op.count));
+          textio::ReadIntegerLines(f, op.k, values.data(), op.count);
+          t.push_back(JoinValues(values));
+          break;
+        }
       }
       FUZZ_CHECK(f.pos <= f.end && f.end <= textio::kBufferSize);
       FUZZ_CHECK(source.Consumed(f) <= firstCtrlZ);
@@ -117,11 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   for (size_t i = 0; i < steps; ++i) {
     uint8_t b = opBytes.empty() ? static_cast<uint8_t>(i % 3)
                                 : static_cast<uint8_t>(opBytes[i % opBytes.size()]);
-    switch (b % 4) {
+    switch (b % 5) {
       case 0: ops.push_back({Op::kAtEnd}); break;
       case 1: ops.push_back({Op::kField, k}); break;
       case 2: ops.push_back({Op::kSkip}); break;
-      default: ops.push_back({Op::kField, 1 + b / 4}); break;
+      case 3: ops.push_back({Op::kIntegerLines, k, 1 + b / 5 % 24}); break;
+      default: ops.push_back({Op::kField, 1 + b / 5}); break;
     }
   }
 
