@@ -260,6 +260,21 @@ namespace {
 // byte behind the LF and the value, or nullptr for any other line.
 const uint8_t* TakeShortIntegerLine(const uint8_t* p, const uint8_t* end, int width,
                                     int32_t* value) {
+  // Lines of one or two digits, the usual ones, without the loop.
+  if (end - p >= 5 && width >= 2) {
+    uint32_t d0 = static_cast<uint32_t>(p[0]) - '0';
+    uint32_t d1 = static_cast<uint32_t>(p[1]) - '0';
+    if (d0 <= 9) {
+      if (p[1] == kCr && p[2] == kLf) {
+        *value = static_cast<int32_t>(d0);
+        return p + 3;
+      }
+      if (d1 <= 9 && p[2] == kCr && p[3] == kLf) {
+        *value = static_cast<int32_t>(10 * d0 + d1);
+        return p + 4;
+      }
+    }
+  }
   const uint8_t* q = p;
   bool negative = false;
   if (q < end && (*q == '-' || *q == '+')) {

@@ -39,6 +39,9 @@ IoStatus MemoryFill(TextFile& f, uint16_t* count) {
   if (f.pos != f.end) m.filledEarly = true;
   size_t n = std::min({m.chunk, m.data.size() - m.next, size_t{kBufferSize}});
   std::memcpy(f.buffer, m.data.data() + m.next, n);
+  // Behind the fill, bytes that read as lines: reading past the end of the
+  // data shows as wrong values rather than as lucky stale bytes.
+  for (size_t i = n; i < kBufferSize; ++i) f.buffer[i] = "7\r\n"[i % 3];
   m.next += n;
   ++m.fills;
   *count = static_cast<uint16_t>(n);
@@ -145,7 +148,7 @@ TEST(TextFile, IntegerLinesReadLikeFieldSkipAndParse) {
       "123456789\r\n-123456789\r\n+000000001\r\n",
       "1234567890\r\n2147483647\r\n-2147483648\r\n9999999999\r\n99999999999\r\n5\r\n",
       " 12\r\n12 \r\n$1F\r\n-$10\r\n1x\r\n-\r\n+\r\n\r\n5\r\n",
-      "12\r7\r\n8\n9\r\r\n6\r\n",
+      "12\r7\r\n8\n9\r\r\n6\r\n5\r6\r\n",
       "1\r\n2" + kCtrlZText + "3\r\n4\r\n",
       "1\r\n" + kCtrlZText + "\r\n",
       "1\r\n2\r\n3",
