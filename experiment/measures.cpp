@@ -18,7 +18,29 @@ int16_t FindMinPositive(const CaseArray& a, int n) {
   return m;
 }
 
+namespace {
+
+// Cases of values 1..63 (the common kind of test file) by the shortcut:
+// with every value positive, each round starts from the smallest value
+// left, removes the elements equal to it and lowers the others by it, so
+// the distinct values stay distinct and one goes per round; the rounds are
+// their number, and every element ends as 0. Gives -1 for any other case.
+int CountRoundsOfSmallValues(CaseArray& a, int n) {
+  uint64_t seen = 0;
+  for (int i = 1; i <= n; ++i) {
+    int v = a.element[i];
+    if (v <= 0 || v > 63) return -1;
+    seen |= uint64_t{1} << v;
+  }
+  for (int i = 1; i <= n; ++i) a.element[i] = 0;
+  return __builtin_popcountll(seen);
+}
+
+}  // namespace
+
 int16_t CountRounds(CaseArray& a, int n) {
+  int shortcut = CountRoundsOfSmallValues(a, n);
+  if (shortcut >= 0) return static_cast<int16_t>(shortcut);
   int16_t rounds = 0;
   int removed = 0;
   while (removed < n) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -39,6 +40,10 @@ TEST(CountRounds, CountsTheRounds) {
       {{1, 2, 3, 4, 5, 6}, 6},
       {{7, 7, 7, 7, 7, 7}, 1},
       {{32767, 1, 32767, 1, 2, 2}, 3},
+      {{63, 62, 1, 1, 1, 63}, 3},
+      {{33, 1, 33, 1, 2, 34}, 4},
+      {{63, 1, 63, 2, 64, 1}, 4},
+      {{64, 128, 64, 200, 1000, 128}, 4},
       // zeros: a round with no nonzero start value does not count
       {{0, 0, 0, 0, 0, 0}, 0},
       {{5, 0, 0, 0, 0, 0}, 1},
@@ -55,6 +60,10 @@ TEST(CountRounds, CountsTheRounds) {
     for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(row.values[i]);
     EXPECT_EQ(CountRounds(a, n), row.rounds) << "case starting " << row.values[0];
     ExpectCanariesKept(a, n);
+    // Positive values are all removed in the end.
+    if (*std::min_element(row.values.begin(), row.values.end()) > 0) {
+      for (int i = 1; i <= n; ++i) EXPECT_EQ(a.element[i], 0) << "case starting " << row.values[0];
+    }
   }
 }
 

@@ -5,7 +5,7 @@
 // bytes, is a canary that must never change and whose value must not
 // change any result. Also: CountRounds gives 0..n (it ends within n
 // rounds) and, for a case of positive values, the number of distinct
-// values; PairScanCount is n less the equal pairs; PairDivCount and
+// values, with every element 0 afterwards; PairScanCount is n less the equal pairs; PairDivCount and
 // PairHalfCount follow from BoundedPairScan as their contracts say; the
 // measures that take the case as const leave it alone.
 #include <algorithm>
@@ -54,17 +54,28 @@ Results Measure(const int16_t* values, int n, int16_t canary) {
   FUZZ_CHECK(std::memcmp(e + 1, values, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
   r.rounds = experiment::CountRounds(*g.a, n);
   FUZZ_CHECK(e[0] == canary);
+  // A case of positive values ends with every element removed.
+  if (std::all_of(values, values + n, [](int16_t v) { return v > 0; })) {
+    FUZZ_CHECK(std::all_of(e + 1, e + 1 + n, [](int16_t v) { return v == 0; }));
+  }
   return r;
 }
 
 }  // namespace
 
-// Input: the size (6..24), then two bytes per element.
+// Input: the size (6..24; 128 and more: values 1..63), then two bytes per element.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fuzz::InputReader in{bytes, size};
-  const int n = 6 + in.Byte() % 19;
+  const uint8_t sizeByte = in.Byte();
+  const int n = 6 + sizeByte % 19;
+  // A size byte of 128 or more asks for values 1..63, the common kind of
+  // test file, so that such cases are not left to chance.
+  const bool small = sizeByte >= 128;
   int16_t values[experiment::kMaxSize];
-  for (int i = 0; i < n; ++i) values[i] = static_cast<int16_t>(in.Word());
+  for (int i = 0; i < n; ++i) {
+    uint16_t word = in.Word();
+    values[i] = small ? static_cast<int16_t>(1 + word % 63) : static_cast<int16_t>(word);
+  }
 
   const Results r = Measure(values, n, 0);
   // Element 0 read anywhere would show as a change of some result.
