@@ -169,6 +169,27 @@ void RegisterLines() {
       benchmark::DoNotOptimize(ReadLineValue(p, end));
     }
   });
+  // A case of 24 lines as the experiment driver reads it.
+  benchmark::RegisterBenchmark("ReadCase24/Real", [&d](benchmark::State& state) {
+    int32_t values[24];
+    for (auto _ : state) {
+      textio::ReadIntegerLines(d.file, 10, values, 24);
+      benchmark::DoNotOptimize(values);
+    }
+  });
+  benchmark::RegisterBenchmark("ReadCase24/reference", [&d](benchmark::State& state) {
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(d.text.data());
+    const uint8_t* end = begin + d.text.size();
+    const uint8_t* p = begin;
+    int32_t values[24];
+    for (auto _ : state) {
+      for (int32_t& v : values) {
+        if (p == end) p = begin;
+        v = ReadLineValue(p, end);
+      }
+      benchmark::DoNotOptimize(values);
+    }
+  });
 }
 
 }  // namespace

@@ -188,14 +188,14 @@ inline Result RealAdd(Real a, Real b) {
   int exp = expL + 16 - zeros;
   if (exp < 1) return Result{};  // the exponent would reach 0
   uint64_t work = (mag << zeros) >> 16;
-  // Add 128 and cut the low 8 bits; a carry to 2^40 moves the exponent.
+  // Add 128 and cut the low 8 bits: 2^39 <= sig <= 2^40. Added to E in its
+  // place, a carry to 2^40 moves into the exponent and leaves the
+  // significand bits 0, which the hidden bit then restores to 2^39; an
+  // exponent above 255 shows as a bit at 48 or above.
   uint64_t sig = (work + 128) >> 8;
-  uint64_t carry = sig >> 40;
-  sig >>= carry;
-  exp += static_cast<int>(carry);
-  if (exp > 255) return detail::Overflow();
-  return Result{Real{sig | static_cast<uint64_t>(exp) << layout::kExpShift | sign << layout::kSignShift},
-                Fault::kNone};
+  uint64_t word = sig + (static_cast<uint64_t>(exp) << layout::kExpShift);
+  if (word >> 48) return detail::Overflow();
+  return Result{Real{word | kHidden | sign << layout::kSignShift}, Fault::kNone};
 }
 
 inline Result RealSubtract(Real a, Real b) { return RealAdd(a, detail::Negate(b)); }
