@@ -37,6 +37,19 @@ Operands& Data() {
   return data;
 }
 
+// Keeps a result alive for the compiler. A Result is kept field by field,
+// in registers, as a double is: as one 16-byte object it would be stored
+// to memory on every iteration, which is the harness's cost, not the
+// operation's.
+template <class T>
+void Keep(const T& x) {
+  benchmark::DoNotOptimize(x);
+}
+void Keep(const real::Result& r) {
+  benchmark::DoNotOptimize(r.value.bits);
+  benchmark::DoNotOptimize(r.fault);
+}
+
 // The three forms of a binary operation: Real, double, MPFR.
 template <class RealOp, class DoubleOp, class MpfrOp>
 void RegisterBinary(const std::string& name, RealOp realOp, DoubleOp doubleOp, MpfrOp mpfrOp) {
@@ -48,7 +61,7 @@ void RegisterBinary(const std::string& name, RealOp realOp, DoubleOp doubleOp, M
   const double* da = d.da.data();
   const double* db = d.db.data();
   RegisterPairWalk(name + "/Real", [a, b, realOp](size_t i, size_t j) {
-    benchmark::DoNotOptimize(realOp(a[i], b[j]));
+    Keep(realOp(a[i], b[j]));
   });
   RegisterPairWalk(name + "/double", [da, db, doubleOp](size_t i, size_t j) {
     benchmark::DoNotOptimize(doubleOp(da[i], db[j]));
