@@ -233,12 +233,13 @@ inline Result RealTimesTen(Real a) {
   return detail::PackNearest(Sign(a), Exp(a) + 3 + high, product >> (2 + high));
 }
 
-// Sign and magnitude as one signed number: E above m orders magnitudes.
+// Each word as one signed number: E above m orders the magnitudes, and for
+// a negative value the bits below the sign are inverted, which turns it
+// into -(magnitude + 1). The one zero is the word 0.
 inline Order RealCompare(Real a, Real b) {
-  constexpr uint64_t kMagnitude = (uint64_t{1} << 48) - 1;
   auto key = [](Real x) {
-    int64_t mag = static_cast<int64_t>(x.bits & kMagnitude);
-    return Sign(x) ? -mag : mag;
+    uint64_t flip = static_cast<uint64_t>(static_cast<int64_t>(x.bits) >> 63) >> 1;
+    return static_cast<int64_t>(x.bits ^ flip);
   };
   int64_t ka = key(a), kb = key(b);
   return static_cast<Order>((ka > kb) - (ka < kb));
