@@ -29,8 +29,10 @@ constexpr int kSignShift = 63;
 constexpr uint64_t kSignBit = uint64_t{1} << kSignShift;
 }  // namespace layout
 
-// sig must be 0 with exp 0 (zero, sign 0), or 2^39..2^40-1 with exp 1..255.
+// sig must be 2^39..2^40-1 with exp 1..255; exp 0 gives zero whatever the
+// rest, so that zero is only ever the word 0.
 constexpr Real MakeReal(uint64_t sig, uint8_t exp, uint8_t sign) {
+  if (exp == 0) return Real{};
   return Real{(sig & layout::kSigMask) | uint64_t{exp} << layout::kExpShift |
               uint64_t{sign & 1u} << layout::kSignShift};
 }
@@ -157,11 +159,11 @@ inline Real RealFromInteger(int32_t v) {
 // selections and masks. The working numbers are the significands times
 // 2^8: 2^47 <= w < 2^48. An exponent difference of 41 or more drops the
 // small operand altogether, and adding 0, then 128, cuts back to the large
-// operand unchanged.
+// operand unchanged. A zero operand needs no test of its own: it is the
+// word 0, so its working number is 0 whatever the alignment, and the sum
+// is the other operand, or zero.
 inline Result RealAdd(Real a, Real b) {
   int expA = Exp(a), expB = Exp(b);
-  if (expB == 0) return Result{a, Fault::kNone};
-  if (expA == 0) return Result{b, Fault::kNone};
   // With equal exponents b is the large operand.
   bool aLarger = expA > expB;
   uint64_t swap = (a.bits ^ b.bits) & (uint64_t{0} - static_cast<uint64_t>(aLarger));
@@ -171,16 +173,20 @@ inline Result RealAdd(Real a, Real b) {
   int d = aLarger ? expA - expB : expB - expA;
 
   uint64_t workL = (large << 24) >> 16;
-  // Shifted-out bits are gone; at 41 places or more nothing is left.
-  uint64_t workS = ((small << 24) >> ((16 + d) & 63)) & (uint64_t{0} - static_cast<uint64_t>(d < 41));
-  bool differ = static_cast<int64_t>(a.bits ^ b.bits) < 0;
+  // Shifted-out bits are gone; at 41 places or more nothing is left (the
+  // mask is all ones for d below 41).
+  uint64_t keep = static_cast<uint64_t>(static_cast<int64_t>(d - 41) >> 63);
+  uint64_t workS = ((small << 24) >> ((16 + d) & 63)) & keep;
+  uint64_t signs = a.bits ^ b.bits;  // the sign bit set when the signs differ
+  bool differ = static_cast<int64_t>(signs) < 0;
   // The gap is negative only with equal exponents; its magnitude is taken
-  // with a mask, which the compiler does not turn into a branch.
+  // with a mask, which the compiler does not turn into a branch. Then the
+  // sign is the small operand's.
   int64_t gap = static_cast<int64_t>(workL - workS);
   uint64_t below = static_cast<uint64_t>(gap >> 63);
   uint64_t diff = (static_cast<uint64_t>(gap) ^ below) - below;
   uint64_t mag = differ ? diff : workL + workS;  // a sum is below 2^49
-  uint64_t sign = (large >> layout::kSignShift) ^ (static_cast<uint64_t>(differ) & below);
+  uint64_t signBit = (large ^ (signs & below)) & layout::kSignBit;
   if (mag == 0) return Result{};
   // Normalise to the top bit at 47: one place down after a carry of the sum
   // (that bit is dropped), any number of places up after a cancellation.
@@ -195,7 +201,7 @@ inline Result RealAdd(Real a, Real b) {
   uint64_t sig = (work + 128) >> 8;
   uint64_t word = sig + (static_cast<uint64_t>(exp) << layout::kExpShift);
   if (word >> 48) return detail::Overflow();
-  return Result{Real{word | kHidden | sign << layout::kSignShift}, Fault::kNone};
+  return Result{Real{word | kHidden | signBit}, Fault::kNone};
 }
 
 inline Result RealSubtract(Real a, Real b) { return RealAdd(a, detail::Negate(b)); }
