@@ -204,7 +204,12 @@ inline Result RealAdd(Real a, Real b) {
   return Result{Real{word | kHidden | signBit}, Fault::kNone};
 }
 
-inline Result RealSubtract(Real a, Real b) { return RealAdd(a, detail::Negate(b)); }
+// b with its sign bit flipped, even for zero: RealAdd takes that word, the
+// sign bit alone, as zero too (its working number is 0, and a zero result
+// is made afresh), so the subtraction needs no test.
+inline Result RealSubtract(Real a, Real b) {
+  return RealAdd(a, Real{b.bits ^ layout::kSignBit});
+}
 
 inline Result RealMultiply(Real a, Real b) {
   if (IsZero(a) || IsZero(b)) return Result{};
