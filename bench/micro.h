@@ -18,15 +18,15 @@ void RegisterRealBenchmarks();
 void RegisterTextioBenchmarks();
 void RegisterMeasureBenchmarks();
 
-// A benchmark that calls op(i) once per iteration with i walking the
-// operand arrays.
+// A benchmark that calls op(i) once per iteration, i walking the
+// operand arrays a lap per batch.
 template <class Op>
 void RegisterWalk(const std::string& name, Op op) {
   benchmark::RegisterBenchmark(name.c_str(), [op](benchmark::State& state) {
-    size_t i = 0;
-    for (auto _ : state) {
-      op(i);
-      i = Next(i);
+    Op local = op;  // a local whose address never escapes stays in registers
+    // One lap of the operand arrays per batch.
+    while (state.KeepRunningBatch(kOperands)) {
+      for (size_t i = 0; i < kOperands; ++i) local(i);
     }
   });
 }
@@ -41,12 +41,12 @@ template <class Op>
 void RegisterPairWalk(const std::string& name, Op op) {
   benchmark::RegisterBenchmark(name.c_str(), [op](benchmark::State& state) {
     Op local = op;  // a local whose address never escapes stays in registers
-    size_t i = 0;
     size_t offset = 0;
-    for (auto _ : state) {
-      local(i, (i + offset) & (kOperands - 1));
-      i = Next(i);
-      if (i == 0) offset = (offset + 1237) & (kOperands - 1);
+    // One lap per batch: the loop around the operation is an index and a
+    // compare, the same for every implementation.
+    while (state.KeepRunningBatch(kOperands)) {
+      for (size_t i = 0; i < kOperands; ++i) local(i, (i + offset) & (kOperands - 1));
+      offset = (offset + 1237) & (kOperands - 1);
     }
   });
 }
