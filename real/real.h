@@ -101,8 +101,8 @@ std::string RealHex(Real a);
 double RealToDouble(Real a);
 
 // The operations above are inline: they sit in the programs' inner loops.
-// Each unpacks its operands, handles zero, computes a wide significand and
-// hands it to one of two pack steps: PackNearest (multiply, divide) or the
+// Each unpacks its operands, computes a wide significand and hands it to
+// one of two pack steps: PackNearest (multiply, divide) or the
 // add/sub tail, which rounds by adding 128 to a 48-bit number.
 namespace detail {
 
@@ -135,11 +135,6 @@ inline uint64_t DivideWide(uint64_t high, uint64_t low, uint64_t divisor) {
 #else
   return static_cast<uint64_t>(((static_cast<u128>(high) << 64) | low) / divisor);
 #endif
-}
-
-inline Real Negate(Real a) {
-  if (!IsZero(a)) a.bits ^= layout::kSignBit;
-  return a;
 }
 
 }  // namespace detail
