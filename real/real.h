@@ -165,7 +165,8 @@ inline Result RealAdd(Real a, Real b) {
   uint64_t large = b.bits ^ swap;
   uint64_t small = a.bits ^ swap;
   int expL = aLarger ? expA : expB;
-  int d = aLarger ? expA - expB : expB - expA;
+  int gapE = expA - expB;
+  int d = gapE < 0 ? -gapE : gapE;
 
   uint64_t workL = (large << 24) >> 16;
   // Shifted-out bits are gone; at 41 places or more nothing is left (the
