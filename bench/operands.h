@@ -18,7 +18,6 @@ namespace bench {
 constexpr size_t kOperands = 4096;  // a power of two: the index wraps with a mask
 constexpr mpfr_prec_t kMpfrBits = 40;
 
-
 // A Real with the given exponent, a random sign and a random significand.
 inline real::Real RandomReal(std::mt19937_64& gen, int exp) {
   uint64_t sig = real::kHidden | (gen() & (real::kHidden - 1));

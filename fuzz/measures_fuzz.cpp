@@ -5,9 +5,10 @@
 // bytes, is a canary that must never change and whose value must not
 // change any result. Also: CountRounds gives 0..n (it ends within n
 // rounds) and, for a case of positive values, the number of distinct
-// values, with every element 0 afterwards; PairScanCount is n less the equal pairs; PairDivCount and
-// PairHalfCount follow from BoundedPairScan as their contracts say; the
-// measures that take the case as const leave it alone.
+// values, with every element 0 afterwards; PairScanCount is n less the
+// equal pairs; PairDivCount and PairHalfCount follow from BoundedPairScan
+// as their contracts say; the measures that take the case as const leave
+// it alone.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,8 @@ Results Measure(const int16_t* values, int n, int16_t canary) {
 
 }  // namespace
 
-// Input: the size (6..24; 128 and more: values 1..63), then two bytes per element.
+// Input: the size (6..24; a byte of 128 or more: values 1..63), then two
+// bytes per element.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fuzz::InputReader in{bytes, size};
   const uint8_t sizeByte = in.Byte();
