@@ -1,9 +1,10 @@
 // The text reader (ReadField, SkipLine, AtEnd, ReadIntegerLines) over any
-// bytes, cut into fills of any sizes from 1 to 128. Each call is checked as it happens: a
-// field holds at most k bytes, never CR or Ctrl-Z, and is exactly the next
-// bytes of the data, which never lie behind the first Ctrl-Z. The whole
-// run's answers must equal those of a run with fills of 128 and those of a
-// plain reading of the line rules over the data as one string.
+// bytes, cut into fills of any sizes from 1 to 128. Each call is checked as
+// it happens: a field holds at most k bytes, never CR or Ctrl-Z, and is
+// exactly the next bytes of the data, which never lie behind the first
+// Ctrl-Z. The whole run's answers must equal those of a run with fills of
+// 128 and those of a plain reading of the line rules over the data as one
+// string.
 #include <algorithm>
 #include <string>
 #include <vector>
