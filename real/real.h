@@ -16,29 +16,35 @@ constexpr int kBias = 168;                   // value = m * 2^(E - kBias)
 constexpr uint64_t kHidden = uint64_t{1} << 39;
 constexpr uint64_t kSigLimit = uint64_t{1} << 40;
 
-// One 64-bit word: m in bits 0..39, E in bits 40..47, the sign in bit 63,
-// bits 48..62 zero. Zero is the word 0. Passed and returned in a register.
+// One 64-bit word: the sign in bit 0, m in bits 8..47 (m * 2^8, the
+// working significand of a sum, in place), E in bits 48..55, all other bits
+// zero. Zero is the word 0. Passed and returned in a register. E above m
+// orders the magnitudes as unsigned words, and the sign at the bottom
+// changes that order only between words of equal magnitude.
 struct Real {
   uint64_t bits = 0;
 };
 
 namespace layout {
 constexpr uint64_t kSigMask = kSigLimit - 1;
-constexpr int kExpShift = 40;
-constexpr int kSignShift = 63;
-constexpr uint64_t kSignBit = uint64_t{1} << kSignShift;
+constexpr int kSigShift = 8;
+constexpr int kExpShift = 48;
+constexpr uint64_t kSigField = kSigMask << kSigShift;
+constexpr uint64_t kHiddenBit = kHidden << kSigShift;
+constexpr uint64_t kExpUnit = uint64_t{1} << kExpShift;
+constexpr uint64_t kSignBit = 1;
 }  // namespace layout
 
 // sig must be 2^39..2^40-1 with exp 1..255; exp 0 gives zero whatever the
 // rest, so that zero is only ever the word 0.
 constexpr Real MakeReal(uint64_t sig, uint8_t exp, uint8_t sign) {
   if (exp == 0) return Real{};
-  return Real{(sig & layout::kSigMask) | uint64_t{exp} << layout::kExpShift |
-              uint64_t{sign & 1u} << layout::kSignShift};
+  return Real{(sig & layout::kSigMask) << layout::kSigShift |
+              uint64_t{exp} << layout::kExpShift | (sign & 1u)};
 }
-constexpr uint64_t Sig(Real a) { return a.bits & layout::kSigMask; }
+constexpr uint64_t Sig(Real a) { return (a.bits >> layout::kSigShift) & layout::kSigMask; }
 constexpr uint8_t Exp(Real a) { return static_cast<uint8_t>(a.bits >> layout::kExpShift); }
-constexpr uint8_t Sign(Real a) { return static_cast<uint8_t>(a.bits >> layout::kSignShift); }
+constexpr uint8_t Sign(Real a) { return static_cast<uint8_t>(a.bits & layout::kSignBit); }
 
 constexpr bool operator==(Real a, Real b) { return a.bits == b.bits; }
 constexpr bool operator!=(Real a, Real b) { return a.bits != b.bits; }
@@ -115,15 +121,16 @@ inline Result Overflow() { return Result{Real{}, Fault::kOverflow}; }
 // q has 41 significant bits: 2^40 <= q < 2^41, worth q * 2^(exp - 169).
 // Rounds to 40 bits, halfway away from zero (the dropped bit alone decides),
 // and owns overflow and the silent underflow.
-inline Result PackNearest(uint8_t sign, int exp, uint64_t q) {
-  uint64_t sig = (q + 1) >> 1;
-  if (sig == kSigLimit) {
-    sig >>= 1;
-    ++exp;
+// The significand is added to E in its place: a carry to 2^40 moves into
+// the exponent and leaves the significand bits 0, which the hidden bit then
+// restores to 2^39. A word below E = 1 or above E = 255 is out of range.
+inline Result PackNearest(uint64_t sign, int64_t exp, uint64_t q) {
+  uint64_t sig = (q + 1) >> 1;  // 2^39..2^40
+  uint64_t word = (sig << layout::kSigShift) + (static_cast<uint64_t>(exp) << layout::kExpShift);
+  if (word - layout::kExpUnit >= 255 * layout::kExpUnit) {
+    return exp < 1 ? Result{} : Overflow();
   }
-  if (exp > 255) return Overflow();
-  if (exp < 1) return Result{};
-  return Result{MakeReal(sig, static_cast<uint8_t>(exp), sign), Fault::kNone};
+  return Result{Real{word | layout::kHiddenBit | sign}, Fault::kNone};
 }
 
 // floor((high * 2^64 + low) / divisor) for high < divisor.
@@ -143,61 +150,53 @@ inline Real RealFromInteger(int32_t v) {
   uint64_t negative = static_cast<uint32_t>(v) >> 31;
   uint64_t mag = static_cast<uint64_t>(static_cast<int64_t>(v) < 0 ? -static_cast<int64_t>(v)
                                                                     : static_cast<int64_t>(v));
-  int top = detail::TopBit(mag | 1);  // 0..31, so the shift below is at least 8
-  Real r = MakeReal(mag << (39 - top), static_cast<uint8_t>(129 + top),
-                    static_cast<uint8_t>(negative));
-  return v == 0 ? Real{} : r;
+  int top = detail::TopBit(mag | 1);  // 0..31, so the shift below is at least 16
+  uint64_t word = mag << (47 - top) | static_cast<uint64_t>(129 + top) << layout::kExpShift;
+  return v == 0 ? Real{} : Real{word | negative};
 }
 
 // Written without branches on the operands' signs and alignment, which are
 // as good as random in the programs' data; the conditions below are
-// selections and masks. The working numbers are the significands times
-// 2^8: 2^47 <= w < 2^48. An exponent difference of 41 or more drops the
-// small operand altogether, and adding 0, then 128, cuts back to the large
-// operand unchanged. A zero operand needs no test of its own: it is the
-// word 0, so its working number is 0 whatever the alignment, and the sum
-// is the other operand, or zero.
+// selections and masks. The working numbers are the significand fields,
+// m * 2^8: 2^47 <= w < 2^48. The larger word is the larger magnitude (with
+// equal magnitudes either will do: the sum has their one sign, the
+// difference is zero), so the difference is never negative and the result
+// has the large operand's sign. An exponent difference of 41 or more drops
+// the small operand altogether, and adding 0, then 128, cuts back to the
+// large operand unchanged. A zero operand needs no test of its own: its
+// working number is 0 whatever the alignment, and the sum is the other
+// operand, or zero.
 inline Result RealAdd(Real a, Real b) {
-  int expA = Exp(a), expB = Exp(b);
-  // With equal exponents b is the large operand.
-  bool aLarger = expA > expB;
-  uint64_t swap = (a.bits ^ b.bits) & (uint64_t{0} - static_cast<uint64_t>(aLarger));
+  using namespace layout;
+  uint64_t aLarger = static_cast<uint64_t>(static_cast<int64_t>(b.bits - a.bits) >> 63);
+  uint64_t signs = a.bits ^ b.bits;
+  uint64_t swap = signs & aLarger;
   uint64_t large = b.bits ^ swap;
   uint64_t small = a.bits ^ swap;
-  int expL = aLarger ? expA : expB;
-  int gapE = expA - expB;
-  int d = gapE < 0 ? -gapE : gapE;
-
-  uint64_t workL = (large << 24) >> 16;
+  uint64_t expL = large >> kExpShift;
+  uint64_t d = expL - (small >> kExpShift);
   // Shifted-out bits are gone; at 41 places or more nothing is left (the
   // mask is all ones for d below 41).
   uint64_t keep = static_cast<uint64_t>(static_cast<int64_t>(d - 41) >> 63);
-  uint64_t workS = ((small << 24) >> ((16 + d) & 63)) & keep;
-  uint64_t signs = a.bits ^ b.bits;  // the sign bit set when the signs differ
-  bool differ = static_cast<int64_t>(signs) < 0;
-  // The gap is negative only with equal exponents; its magnitude is taken
-  // with a mask, which the compiler does not turn into a branch. Then the
-  // sign is the small operand's.
-  int64_t gap = static_cast<int64_t>(workL - workS);
-  uint64_t below = static_cast<uint64_t>(gap >> 63);
-  uint64_t diff = (static_cast<uint64_t>(gap) ^ below) - below;
-  uint64_t mag = differ ? diff : workL + workS;  // a sum is below 2^49
-  uint64_t signBit = (large ^ (signs & below)) & layout::kSignBit;
+  uint64_t workS = ((small & kSigField) >> (d & 63)) & keep;
+  uint64_t negate = uint64_t{0} - (signs & kSignBit);  // all ones when the signs differ
+  uint64_t mag = (large & kSigField) + ((workS ^ negate) - negate);  // below 2^49
   if (mag == 0) return Result{};
   // Normalise to the top bit at 47: one place down after a carry of the sum
   // (that bit is dropped), any number of places up after a cancellation.
-  int zeros = __builtin_clzll(mag);
-  int exp = expL + 16 - zeros;
-  if (exp < 1) return Result{};  // the exponent would reach 0
-  uint64_t work = (mag << zeros) >> 16;
-  // Add 128 and cut the low 8 bits: 2^39 <= sig <= 2^40. Added to E in its
-  // place, a carry to 2^40 moves into the exponent and leaves the
-  // significand bits 0, which the hidden bit then restores to 2^39; an
-  // exponent above 255 shows as a bit at 48 or above.
-  uint64_t sig = (work + 128) >> 8;
-  uint64_t word = sig + (static_cast<uint64_t>(exp) << layout::kExpShift);
-  if (word >> 48) return detail::Overflow();
-  return Result{Real{word | kHidden | signBit}, Fault::kNone};
+  // Then add 128 and cut the low 8 bits: 2^47 <= rounded <= 2^48.
+  uint64_t zeros = static_cast<uint64_t>(__builtin_clzll(mag));
+  uint64_t rounded = (((mag << zeros) >> 16) + 128) & ~uint64_t{0xFF};
+  // As in PackNearest, a carry to 2^48 moves into E. E below 1 before the
+  // rounding gives zero, and then the word is below kLow (or wraps round).
+  uint64_t exp = expL + 16 - zeros;
+  uint64_t word = rounded + (exp << kExpShift);
+  constexpr uint64_t kLow = kExpUnit | kHiddenBit;
+  if (word - kLow >= 256 * kExpUnit - kLow) {
+    return static_cast<int64_t>(exp) < 1 ? Result{} : detail::Overflow();
+  }
+  // The large operand's hidden bit is set: it is not zero here.
+  return Result{Real{word | (large & (kHiddenBit | kSignBit))}, Fault::kNone};
 }
 
 // b with its sign bit flipped, even for zero: RealAdd takes that word, the
@@ -207,25 +206,34 @@ inline Result RealSubtract(Real a, Real b) {
   return RealAdd(a, Real{b.bits ^ layout::kSignBit});
 }
 
+// A zero operand is the word 0, so the product of the significand fields
+// is 0; otherwise it is at least 2^94.
 inline Result RealMultiply(Real a, Real b) {
-  if (IsZero(a) || IsZero(b)) return Result{};
-  uint8_t sign = static_cast<uint8_t>(Sign(a) ^ Sign(b));
-  // 2^78 <= product < 2^80: its top 64 bits hold every bit that is kept.
-  uint64_t top = static_cast<uint64_t>((static_cast<detail::u128>(Sig(a)) * Sig(b)) >> 16);
-  int high = static_cast<int>(top >> 63);  // the product reaches 2^79
-  return detail::PackNearest(sign, Exp(a) + Exp(b) - 129 + high, top >> (22 + high));
+  using namespace layout;
+  // (m_a * 2^8) * (m_b * 2^8): 2^94 <= product < 2^96, and its bits from 32
+  // up hold every bit that is kept.
+  uint64_t top = static_cast<uint64_t>(
+      (static_cast<detail::u128>(a.bits & kSigField) * (b.bits & kSigField)) >> 32);
+  if (top == 0) return Result{};
+  uint64_t high = top >> 63;  // m_a * m_b reaches 2^79
+  int64_t exp = static_cast<int64_t>((a.bits >> kExpShift) + (b.bits >> kExpShift) + high) - 129;
+  return detail::PackNearest((a.bits ^ b.bits) & kSignBit, exp, top >> (22 + high));
 }
 
 inline Result RealDivide(Real a, Real b) {
+  using namespace layout;
   if (IsZero(b)) return Result{Real{}, Fault::kZeroDivide};
   if (IsZero(a)) return Result{};
-  uint8_t sign = static_cast<uint8_t>(Sign(a) ^ Sign(b));
   // The quotient of the significands lies in (1/2, 2), so
   // q = floor(m_a * 2^41 / m_b) lies in (2^40, 2^42); when it reaches 2^41
-  // the 41-bit quotient floor(m_a * 2^40 / m_b) is q halved.
-  uint64_t q = detail::DivideWide(Sig(a) >> 23, Sig(a) << 41, Sig(b));
-  int high = static_cast<int>(q >> 41);
-  return detail::PackNearest(sign, Exp(a) - Exp(b) + 128 + high, q >> high);
+  // the 41-bit quotient floor(m_a * 2^40 / m_b) is q halved. The factors
+  // 2^8 of the fields cancel.
+  uint64_t fieldA = a.bits & kSigField;
+  uint64_t q = detail::DivideWide(fieldA >> 23, fieldA << 41, b.bits & kSigField);
+  uint64_t high = q >> 41;
+  int64_t exp = static_cast<int64_t>((a.bits >> kExpShift) + high) -
+                static_cast<int64_t>(b.bits >> kExpShift) + 128;
+  return detail::PackNearest((a.bits ^ b.bits) & kSignBit, exp, q >> high);
 }
 
 // RealMultiply by 10 (significand 10 * 2^36, exponent 132) without the
@@ -236,17 +244,20 @@ inline Result RealDivide(Real a, Real b) {
 inline Result RealTimesTen(Real a) {
   if (IsZero(a)) return Result{};
   uint64_t product = Sig(a) * 10;  // 2^42 < product < 2^44
-  int high = static_cast<int>(product >> 43);
-  return detail::PackNearest(Sign(a), Exp(a) + 3 + high, product >> (2 + high));
+  uint64_t high = product >> 43;
+  return detail::PackNearest(a.bits & layout::kSignBit, Exp(a) + 3 + static_cast<int64_t>(high),
+                             product >> (2 + high));
 }
 
-// Each word as one signed number: E above m orders the magnitudes, and for
-// a negative value the bits below the sign are inverted, which turns it
-// into -(magnitude + 1). The one zero is the word 0.
+// Each word as one signed number: rotated one place right, the sign comes
+// to the top and E above m orders the magnitudes; for a negative value the
+// bits below the sign are then inverted, which turns it into
+// -(magnitude + 1). The one zero is the word 0.
 inline Order RealCompare(Real a, Real b) {
   auto key = [](Real x) {
-    uint64_t flip = static_cast<uint64_t>(static_cast<int64_t>(x.bits) >> 63) >> 1;
-    return static_cast<int64_t>(x.bits ^ flip);
+    uint64_t rotated = (x.bits >> 1) | (x.bits << 63);
+    uint64_t flip = static_cast<uint64_t>(static_cast<int64_t>(rotated) >> 63) >> 1;
+    return static_cast<int64_t>(rotated ^ flip);
   };
   int64_t ka = key(a), kb = key(b);
   return static_cast<Order>((ka > kb) - (ka < kb));
