@@ -114,19 +114,32 @@ namespace detail {
 
 __extension__ typedef unsigned __int128 u128;
 
-inline int TopBit(uint64_t v) { return 63 - __builtin_clzll(v); }
+// The place of the highest set bit of v > 0, as a 64-bit number (the
+// builtin's int would cost a sign extension in RealAdd).
+inline uint64_t TopBit(uint64_t v) {
+#if defined(__x86_64__)
+  uint64_t top;
+  __asm__("bsrq %1, %0" : "=r"(top) : "rm"(v));
+  return top;
+#else
+  return static_cast<uint64_t>(63 - __builtin_clzll(v));
+#endif
+}
 
 inline Result Overflow() { return Result{Real{}, Fault::kOverflow}; }
 
-// q has 41 significant bits: 2^40 <= q < 2^41, worth q * 2^(exp - 169).
-// Rounds to 40 bits, halfway away from zero (the dropped bit alone decides),
-// and owns overflow and the silent underflow.
-// The significand is added to E in its place: a carry to 2^40 moves into
+// The 41-bit quotient or product q (2^40 <= q < 2^41, worth
+// q * 2^(exp - 169)) comes in bits 7..47 of t; the bits below it are
+// ignored. Rounds q to 40 bits, halfway away from zero (the dropped bit
+// alone decides): adding 128 to t carries that bit into bit 8, and cutting
+// the low 8 bits leaves (q + 1) div 2 in the significand field. Owns
+// overflow and the silent underflow.
+// The significand is added to E in its place: a carry to 2^48 moves into
 // the exponent and leaves the significand bits 0, which the hidden bit then
-// restores to 2^39. A word below E = 1 or above E = 255 is out of range.
-inline Result PackNearest(uint64_t sign, int64_t exp, uint64_t q) {
-  uint64_t sig = (q + 1) >> 1;  // 2^39..2^40
-  uint64_t word = (sig << layout::kSigShift) + (static_cast<uint64_t>(exp) << layout::kExpShift);
+// restores to 2^47. A word below E = 1 or above E = 255 is out of range.
+inline Result PackNearest(uint64_t sign, int64_t exp, uint64_t t) {
+  uint64_t rounded = (t + 128) & ~uint64_t{0xFF};
+  uint64_t word = rounded + (static_cast<uint64_t>(exp) << layout::kExpShift);
   if (word - layout::kExpUnit >= 255 * layout::kExpUnit) {
     return exp < 1 ? Result{} : Overflow();
   }
@@ -150,46 +163,41 @@ inline Real RealFromInteger(int32_t v) {
   uint64_t negative = static_cast<uint32_t>(v) >> 31;
   uint64_t mag = static_cast<uint64_t>(static_cast<int64_t>(v) < 0 ? -static_cast<int64_t>(v)
                                                                     : static_cast<int64_t>(v));
-  int top = detail::TopBit(mag | 1);  // 0..31, so the shift below is at least 16
-  uint64_t word = mag << (47 - top) | static_cast<uint64_t>(129 + top) << layout::kExpShift;
+  uint64_t top = detail::TopBit(mag | 1);  // 0..31, so the shift below is at least 16
+  uint64_t word = mag << (47 - top) | (129 + top) << layout::kExpShift;
   return v == 0 ? Real{} : Real{word | negative};
 }
 
 // Written without branches on the operands' signs and alignment, which are
 // as good as random in the programs' data; the conditions below are
-// selections and masks. The working numbers are the significand fields,
-// m * 2^8: 2^47 <= w < 2^48. The larger word is the larger magnitude (with
-// equal magnitudes either will do: the sum has their one sign, the
-// difference is zero), so the difference is never negative and the result
-// has the large operand's sign. An exponent difference of 41 or more drops
-// the small operand altogether, and adding 0, then 128, cuts back to the
-// large operand unchanged. A zero operand needs no test of its own: its
-// working number is 0 whatever the alignment, and the sum is the other
-// operand, or zero.
+// selections (the compiler makes them conditional moves). The working
+// numbers are the significand fields, m * 2^8: 2^47 <= w < 2^48. The
+// larger word is the larger magnitude (with equal magnitudes either will
+// do: the sum has their one sign, the difference is zero), so the
+// difference is never negative and the result has the large operand's
+// sign. A zero operand needs no test of its own: its working number is 0
+// whatever the alignment, and the sum is the other operand, or zero.
 inline Result RealAdd(Real a, Real b) {
   using namespace layout;
-  uint64_t aLarger = static_cast<uint64_t>(static_cast<int64_t>(b.bits - a.bits) >> 63);
-  uint64_t signs = a.bits ^ b.bits;
-  uint64_t swap = signs & aLarger;
-  uint64_t large = b.bits ^ swap;
-  uint64_t small = a.bits ^ swap;
+  uint64_t large = a.bits > b.bits ? a.bits : b.bits;
+  uint64_t small = a.bits > b.bits ? b.bits : a.bits;
   uint64_t expL = large >> kExpShift;
   uint64_t d = expL - (small >> kExpShift);
-  // Shifted-out bits are gone; at 41 places or more nothing is left (the
-  // mask is all ones for d below 41).
-  uint64_t keep = static_cast<uint64_t>(static_cast<int64_t>(d - 41) >> 63);
-  uint64_t workS = ((small & kSigField) >> (d & 63)) & keep;
-  uint64_t negate = uint64_t{0} - (signs & kSignBit);  // all ones when the signs differ
+  // Shifted-out bits are gone. At 41 places or more nothing is left of the
+  // small operand (63 places clear the field), and adding 0, then 128,
+  // cuts back to the large operand unchanged.
+  uint64_t workS = (small & kSigField) >> (d < 41 ? d : 63);
+  uint64_t negate = uint64_t{0} - ((a.bits ^ b.bits) & kSignBit);  // all ones for unlike signs
   uint64_t mag = (large & kSigField) + ((workS ^ negate) - negate);  // below 2^49
   if (mag == 0) return Result{};
   // Normalise to the top bit at 47: one place down after a carry of the sum
   // (that bit is dropped), any number of places up after a cancellation.
   // Then add 128 and cut the low 8 bits: 2^47 <= rounded <= 2^48.
-  uint64_t zeros = static_cast<uint64_t>(__builtin_clzll(mag));
-  uint64_t rounded = (((mag << zeros) >> 16) + 128) & ~uint64_t{0xFF};
+  uint64_t top = detail::TopBit(mag);
+  uint64_t rounded = (((mag << (top ^ 63)) >> 16) + 128) & ~uint64_t{0xFF};
   // As in PackNearest, a carry to 2^48 moves into E. E below 1 before the
   // rounding gives zero, and then the word is below kLow (or wraps round).
-  uint64_t exp = expL + 16 - zeros;
+  uint64_t exp = expL + top - 47;
   uint64_t word = rounded + (exp << kExpShift);
   constexpr uint64_t kLow = kExpUnit | kHiddenBit;
   if (word - kLow >= 256 * kExpUnit - kLow) {
@@ -217,7 +225,7 @@ inline Result RealMultiply(Real a, Real b) {
   if (top == 0) return Result{};
   uint64_t high = top >> 63;  // m_a * m_b reaches 2^79
   int64_t exp = static_cast<int64_t>((a.bits >> kExpShift) + (b.bits >> kExpShift) + high) - 129;
-  return detail::PackNearest((a.bits ^ b.bits) & kSignBit, exp, top >> (22 + high));
+  return detail::PackNearest((a.bits ^ b.bits) & kSignBit, exp, top >> (15 + high));
 }
 
 inline Result RealDivide(Real a, Real b) {
@@ -225,28 +233,29 @@ inline Result RealDivide(Real a, Real b) {
   if (IsZero(b)) return Result{Real{}, Fault::kZeroDivide};
   if (IsZero(a)) return Result{};
   // The quotient of the significands lies in (1/2, 2), so
-  // q = floor(m_a * 2^41 / m_b) lies in (2^40, 2^42); when it reaches 2^41
-  // the 41-bit quotient floor(m_a * 2^40 / m_b) is q halved. The factors
-  // 2^8 of the fields cancel.
+  // q = floor(m_a * 2^48 / m_b) lies in (2^47, 2^49); when it reaches 2^48
+  // it is halved. Its bits from 7 up are the 41-bit quotient
+  // floor(m_a * 2^41 / m_b), or floor(m_a * 2^40 / m_b) after the halving.
+  // The factors 2^8 of the fields cancel.
   uint64_t fieldA = a.bits & kSigField;
-  uint64_t q = detail::DivideWide(fieldA >> 23, fieldA << 41, b.bits & kSigField);
-  uint64_t high = q >> 41;
+  uint64_t q = detail::DivideWide(fieldA >> 16, fieldA << 48, b.bits & kSigField);
+  uint64_t high = q >> 48;
   int64_t exp = static_cast<int64_t>((a.bits >> kExpShift) + high) -
                 static_cast<int64_t>(b.bits >> kExpShift) + 128;
   return detail::PackNearest((a.bits ^ b.bits) & kSignBit, exp, q >> high);
 }
 
 // RealMultiply by 10 (significand 10 * 2^36, exponent 132) without the
-// 128-bit product: leaving out the factor 2^36, 10 * m fits 64 bits, and
-// the same bits are cut off as RealMultiply cuts. Whether the product
-// reaches 2^43 is close to a coin toss, so it is used as a number, not a
-// branch.
+// 128-bit product: leaving out the factor 2^36, 10 times the significand
+// field fits 64 bits, and the same bits are cut off as RealMultiply cuts.
+// Whether the product reaches 2^51 is close to a coin toss, so it is used
+// as a number, not a branch.
 inline Result RealTimesTen(Real a) {
   if (IsZero(a)) return Result{};
-  uint64_t product = Sig(a) * 10;  // 2^42 < product < 2^44
-  uint64_t high = product >> 43;
+  uint64_t product = (a.bits & layout::kSigField) * 10;  // 10 * m * 2^8: 2^50 < product < 2^52
+  uint64_t high = product >> 51;
   return detail::PackNearest(a.bits & layout::kSignBit, Exp(a) + 3 + static_cast<int64_t>(high),
-                             product >> (2 + high));
+                             product >> (3 + high));
 }
 
 // Each word as one signed number: rotated one place right, the sign comes
