@@ -215,17 +215,19 @@ inline Result RealSubtract(Real a, Real b) {
 }
 
 // A zero operand is the word 0, so the product of the significand fields
-// is 0; otherwise it is at least 2^94.
+// is 0; otherwise its high word is at least 2^46.
 inline Result RealMultiply(Real a, Real b) {
   using namespace layout;
-  // (m_a * 2^8) * (m_b * 2^8): 2^94 <= product < 2^96, and its bits from 32
-  // up hold every bit that is kept.
-  uint64_t top = static_cast<uint64_t>(
-      (static_cast<detail::u128>(a.bits & kSigField) * (b.bits & kSigField)) >> 32);
-  if (top == 0) return Result{};
-  uint64_t high = top >> 63;  // m_a * m_b reaches 2^79
+  // (m_a * 2^24) * (m_b * 2^8) = m_a * m_b * 2^32: its high word, m_a * m_b
+  // without its low 32 bits, lies in [2^46, 2^48) and holds the 41 bits
+  // that are kept with 6 or 7 below them, which PackNearest ignores. The
+  // high word alone needs no double-word shift.
+  uint64_t hi = static_cast<uint64_t>(
+      (static_cast<detail::u128>((a.bits & kSigField) << 16) * (b.bits & kSigField)) >> 64);
+  if (hi == 0) return Result{};
+  uint64_t high = hi >> 47;  // m_a * m_b reaches 2^79
   int64_t exp = static_cast<int64_t>((a.bits >> kExpShift) + (b.bits >> kExpShift) + high) - 129;
-  return detail::PackNearest((a.bits ^ b.bits) & kSignBit, exp, top >> (15 + high));
+  return detail::PackNearest((a.bits ^ b.bits) & kSignBit, exp, hi << (high ^ 1));
 }
 
 inline Result RealDivide(Real a, Real b) {
