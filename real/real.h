@@ -108,8 +108,9 @@ double RealToDouble(Real a);
 
 // The operations above are inline: they sit in the programs' inner loops.
 // Each unpacks its operands, computes a wide significand and hands it to
-// one of two pack steps: PackNearest (multiply, divide) or the
-// add/sub tail, which rounds by adding 128 to a 48-bit number.
+// one of two pack steps: PackNearest (multiply, divide, times ten) or the
+// add/sub tail. Both round by adding 128 and cutting the low byte, and add
+// the result to E in its place.
 namespace detail {
 
 __extension__ typedef unsigned __int128 u128;
