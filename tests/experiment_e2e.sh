@@ -65,7 +65,10 @@ expect_lines wrap pairhalf 0.00 15.72
 expect_lines wrap pairdiv 0.00 15.72
 expect_lines wrap pairscan 0.00 325.24
 
-# --- test-file edge cases in t.6: the subrounds and pairscan averages
+# --- test-file edge cases in t.6: the subrounds and pairscan averages.
+# edge reads the fixture from its standard input, which is a process
+# substitution and not a pipe: edge itself must run in this shell, or the
+# failures it counts would be lost with a subshell.
 edge() {
   local name=$1 rounds=$2 scan=$3
   fresh
@@ -73,16 +76,16 @@ edge() {
   expect_lines "$name" subrounds "$rounds"
   expect_lines "$name" pairscan "$scan"
 }
-{ crlf 5 3 5 5 1 3; printf '\x1a9\r\n8\r\n'; } | edge ctrlz-after-last-line 0.03 0.02
-{ crlf 1 2; printf '\x1a3\r\n4\r\n5\r\n6\r\n7\r\n'; } | edge ctrlz-inside-a-case 0.02 0.00
-{ crlf 5 3 5 5 1; printf '3'; } | edge last-line-without-crlf 0.03 0.02
-{ crlf 5 3 5 5 1 3 ''; } | edge empty-line-after-last-case 0.03 -0.07
-{ crlf 5 3 5 5 1 3 '   '; } | edge blank-line-after-last-case 0.03 -0.07
-{ crlf 12345678901 722 1 1 1 1; } | edge line-longer-than-10 0.02 -0.01
-{ crlf '$1F' 31 '$A' 10 '-$1' '$FFFF'; } | edge hexadecimal-values 0.03 0.03
-{ crlf 40000 -25536 1 2 3 4; } | edge 40000-is-minus-25536 0.05 0.05
-{ printf '5\n3\n5\n5\n1\n3\n'; } | edge lf-only-line-ends 0.00 -0.09
-{ crlf '  7' 'x' '7' '' '+7' '007'; } | edge unparsable-lines 0.01 -0.01
+edge ctrlz-after-last-line 0.03 0.02 < <(crlf 5 3 5 5 1 3; printf '\x1a9\r\n8\r\n')
+edge ctrlz-inside-a-case 0.02 0.00 < <(crlf 1 2; printf '\x1a3\r\n4\r\n5\r\n6\r\n7\r\n')
+edge last-line-without-crlf 0.03 0.02 < <(crlf 5 3 5 5 1; printf '3')
+edge empty-line-after-last-case 0.03 -0.07 < <(crlf 5 3 5 5 1 3 '')
+edge blank-line-after-last-case 0.03 -0.07 < <(crlf 5 3 5 5 1 3 '   ')
+edge line-longer-than-10 0.02 -0.01 < <(crlf 12345678901 722 1 1 1 1)
+edge hexadecimal-values 0.03 0.03 < <(crlf '$1F' 31 '$A' 10 '-$1' '$FFFF')
+edge 40000-is-minus-25536 0.05 0.05 < <(crlf 40000 -25536 1 2 3 4)
+edge lf-only-line-ends 0.00 -0.09 < <(printf '5\n3\n5\n5\n1\n3\n')
+edge unparsable-lines 0.01 -0.01 < <(crlf '  7' 'x' '7' '' '+7' '007')
 
 # --- a missing t.14: the lines for 6 to 12, then the report and exit code 2
 fresh
