@@ -72,6 +72,10 @@ TEST(ParseInteger, ValuesAndErrorPositions) {
       {"0000000000000000000000000000000012", 12, 0},
       {"268435455", 268435455, 0},
       {"2684354559", 0, 11},
+      // v reaches 2^28 before the tenth digit: refused at that digit, even
+      // though 2684354560 itself would fail only the 32-bit test behind it
+      {"2684354560", 0, 10},
+      {"-2684354560", 0, 11},
   };
   for (const Case& c : cases) {
     IntegerParse p = ParseInteger(c.text);
@@ -169,6 +173,33 @@ TEST(ParseReal, Values) {
   // Digits of 0.7 to 16 places: 7/10 in the Real arithmetic.
   EXPECT_EQ(std::to_string(real::RealToDouble(Parsed("0.7"))).substr(0, 8), "0.700000");
   EXPECT_LT(real::RealToDouble(Parsed("0.7")), 0.7);
+}
+
+// Below s = -36 the scaling goes in two steps, by 10^-36 and then by the
+// rest; a single step, or a split at another exponent, rounds differently.
+// The stored forms are those of the two steps in the Real arithmetic.
+TEST(ParseReal, TwoStepScalingBelowMinus36) {
+  struct Case {
+    std::string text;
+    const char* stored;
+  };
+  const Case cases[] = {
+      // one step: s = -35 and -36
+      {"1e-35", "#0CC3BF2DAD54"},
+      {"1e-36", "#09699924242A"},
+      // two steps: s = -37, -38, -39, -40, -42
+      {"1e-37", "#065414EA1C08"},
+      {"36e-37", "#0BDF56872019"},
+      {"1.5e-36", "#091EE636367F"},
+      {"205e-37", "#0D8EE44EFE59"},
+      {"2.05e-35", "#0D8EE44EFE59"},
+      {"1e-38", "#0253EDDCC759"},
+      {"7e-38", "#05A94FE18E3E"},
+      {"3e-39", "#01FF271EAB02"},
+      {"12345e-40", "#094BF90E0A52"},
+      {"99999e-42", "#065EE0901C08"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(real::RealHex(Parsed(c.text)), c.stored) << c.text;
 }
 
 TEST(ParseReal, Limits) {
