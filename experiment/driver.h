@@ -6,6 +6,7 @@
 
 #include "experiment/measures.h"
 #include "real/real.h"
+#include "textio/textfile.h"
 
 namespace experiment {
 
@@ -14,6 +15,11 @@ struct CaseMeasure {
   int16_t (*integer)(const CaseArray& a, int n) = nullptr;
   real::Real (*real)(const CaseArray& a, int n) = nullptr;
 };
+
+// One case of size n from f into elements 1..n of a: n lines of at most
+// 10 characters, each line's value (0 for a line that is not an integer, and
+// for a line missing at the end of the data) kept to its low 16 bits.
+void ReadCase(textio::TextFile& f, int n, CaseArray& a);
 
 // Never returns: it ends the program through EndProgram(0), or through the
 // stop of a failed file or console operation.
