@@ -60,6 +60,13 @@ check_set "$work/default" 100 1 10
 # The first values of seed 1, as the unit tests know them.
 [ "$(head -c 18 "$work/default/t.6" | od -An -c | tr -d ' \n')" = '8\r\n6\r\n6\r\n4\r\n7\r\n2\r\n' ] ||
   fail "t.6 of the defaults does not begin 8 6 6 4 7 2"
+# All ten files of seed 1 are the bundled examples: one generator runs on
+# from file to file, so a fault that restarted it for each file would leave
+# t.6 right and the others wrong.
+examples=$(dirname "$0")/../examples
+for size in $sizes; do
+  cmp -s "$work/default/t.$size" "$examples/t.$size" || fail "t.$size of seed 1 is not examples/t.$size"
+done
 mkdir "$work/explicit"
 run "$work/explicit" --seed 1 --cases 100 --min 1 --max 10
 [ "$rc" -eq 0 ] || fail "explicit defaults exit $rc: $err"

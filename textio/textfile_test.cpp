@@ -5,7 +5,9 @@
 #include "textio/textfile.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +108,10 @@ const ReadCase kReadCases[] = {
     // Ctrl-Z.
     {"Ctrl-Z behind a line", "12\r\n" + kCtrlZText + "7\r\n", "F10 S A F10 S A", "[12] T [] T"},
     {"Ctrl-Z inside a line", "1" + kCtrlZText + "2\r\n", "F10 S A F10 S F10", "[1] T [] []"},
+    // SkipLine stops in front of the Ctrl-Z, not behind the line end that
+    // follows it: the next field would be "3".
+    {"SkipLine at Ctrl-Z", "1" + kCtrlZText + "2\r\n3\r\n", "F10 S A F10 S A F10",
+     "[1] T [] T []"},
     // Field lengths.
     {"line longer than k", "123456789012345\r\n9\r\n", "F10 S F10", "[1234567890] [9]"},
     {"line of exactly k", "1234567890\r\n5", "F10 F10 S F10", "[1234567890] [] [5]"},
@@ -439,12 +445,26 @@ TEST_F(NamedFiles, RefusedOpensStopWithTheirCode) {
   EXPECT_STOP(OpenText(f, Path("folder")), 5);
 }
 
+// Root reads every file, so a process running as root gives up its rights
+// first (to the user nobody); exit 99 if it cannot.
+void DropRoot() {
+  if (geteuid() != 0) return;
+  const passwd* nobody = getpwnam("nobody");
+  uid_t uid = nobody ? nobody->pw_uid : 65534;
+  gid_t gid = nobody ? nobody->pw_gid : 65534;
+  if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(99);
+}
+
 TEST_F(NamedFiles, UnreadableFileStopsWith5) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Write("secret", "1\r\n");
   ASSERT_EQ(chmod(Path("secret").c_str(), 0), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);  // only the file's own mode refuses
   TextFile f;
-  EXPECT_STOP(OpenText(f, Path("secret")), 5);
+  // The death test's child drops root before the open.
+  EXPECT_STOP({
+    DropRoot();
+    OpenText(f, Path("secret"));
+  }, 5);
 }
 
 }  // namespace
