@@ -10,7 +10,7 @@ ifneq ($(WERROR),)
 CMAKE_FLAGS += -DWERROR=ON
 endif
 
-.PHONY: all build test demo install clean bench bench-build bench-micro bench-scale test-sanitize fuzz
+.PHONY: all build test demo install package test-package clean bench bench-build bench-micro bench-scale test-sanitize fuzz
 
 all: build
 
@@ -28,6 +28,15 @@ demo: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of what make install installs, built by CPack into
+# $(BUILD); test-package checks it and runs the demo from its contents.
+package: build
+	cd $(BUILD) && cpack -G DEB >cpack.log || { cat cpack.log; exit 1; }
+	@echo "package: $$(cat $(BUILD)/package-path.txt)"
+
+test-package: package
+	tests/package_e2e.sh "$$(cat $(BUILD)/package-path.txt)" $(CURDIR)/$(BUILD)/bin
 
 # Benchmarks in a build tree of their own (so that make test never builds
 # them): the micro benchmarks against double and MPFR, then bench/scale.sh.

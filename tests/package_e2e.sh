@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Debian package: only files under /usr, lintian without errors or
+# warnings (when lintian is there), and the programs extracted from it give
+# the demo the same bytes as the programs of the build tree.
+# usage: package_e2e.sh PACKAGE BINDIR
+set -u
+package=$1
+bindir=$2
+top=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+
+[ -f "$package" ] || { echo "FAIL no package at $package"; exit 1; }
+
+dpkg-deb --contents "$package" >"$work/contents" || fail "dpkg-deb cannot list $package"
+outside=$(awk '{ print $6 }' "$work/contents" | grep -v -E '^\./(usr/.*)?$')
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+
+for page in minstep deltamin subrounds pairhalf pairdiv pairscan gentests realcalc; do
+  grep -q " \./usr/bin/$page\$" "$work/contents" || fail "usr/bin/$page is missing"
+  grep -q " \./usr/share/man/man1/$page\.1\.gz\$" "$work/contents" ||
+    fail "the man page of $page is missing"
+done
+grep -q ' \./usr/share/doc/numcon/README\.md$' "$work/contents" || fail "the README is missing"
+
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$package" >"$work/lintian" 2>&1 ||
+    fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
+else
+  echo "SKIP lintian: not installed"
+fi
+
+dpkg-deb -x "$package" "$work/root"
+"$top/scripts/demo" "$bindir" >"$work/build.out" 2>&1
+rc_build=$?
+"$top/scripts/demo" "$work/root/usr/bin" >"$work/package.out" 2>&1
+rc_package=$?
+[ "$rc_build" -eq 0 ] || fail "the demo with the build's programs exits $rc_build"
+[ "$rc_package" -eq 0 ] || fail "the demo with the package's programs exits $rc_package"
+cmp -s "$work/build.out" "$work/package.out" || {
+  fail "the package's programs print other bytes than the build's"
+  diff <(od -c "$work/build.out") <(od -c "$work/package.out") | head -10
+}
+
+[ "$failures" -eq 0 ] || exit 1
+echo "package checks pass: $package"
