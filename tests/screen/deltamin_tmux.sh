@@ -10,6 +10,7 @@
 #   break       Ctrl-C at a value prompt: "^C", exit 255
 #   sigterm     SIGTERM at the final pause: the modes restored, killed by SIGTERM
 #   search-break Ctrl-C during the search of 10080 values: "^C" at the next write, exit 255
+#   help        --help: the usage below what was on the screen, nothing else touched
 set -u
 scenario=$1
 deltamin=$2
@@ -119,6 +120,9 @@ case $scenario in
     for _ in $(seq 30); do [ -s "$work/after" ] && break; sleep 1; done
     expect_end 255
     tmx capture-pane -p | grep -q '^dmin=^C$' || fail "no ^C behind dmin=: $(tmx capture-pane -p | tail -4)"
+    ;;
+  help)
+    expect_help "$deltamin"
     ;;
   *)
     echo "unknown scenario $scenario"

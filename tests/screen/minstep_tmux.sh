@@ -12,6 +12,7 @@
 #   editing   Backspace, Ctrl-S, Esc, recall, ignored keys, Cyrillic
 #   long      the 126-character cap, wrapping past column 80
 #   resize    the window resized while it waits: it goes on and ends normally
+#   help      --help: the usage below what was on the screen, nothing else touched
 set -u
 scenario=$1
 minstep=$2
@@ -131,6 +132,9 @@ case $scenario in
     expect_row 2 "$(printf '%049d' 0 | tr 0 y)"
     keys Enter
     expect_end 0
+    ;;
+  help)
+    expect_help "$minstep"
     ;;
   *)
     echo "unknown scenario $scenario"

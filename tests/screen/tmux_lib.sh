@@ -25,9 +25,11 @@ fail() {
 # start PROGRAM [REDIRECT]: runs PROGRAM in $work/run in a fresh pane; with
 # REDIRECT its standard output goes to $work/out, else to the terminal.
 # The wrapper leaves $work/pid (the program's own pid), $work/rc, and the
-# `stty -a` output before and after the program.
+# `stty -a` output before and after the program. $args (words) are the
+# program's arguments; $banner, when set, is a line written to the pane
+# before the program starts.
 start() {
-  local program=$1 redirect=${2:-}
+  local program=$1 redirect=${2:-} args=${args:-} banner=${banner:-}
   rm -f "$work/pid" "$work/rc" "$work/before" "$work/after" "$work/out"
   # The wrapper outlives a Ctrl-C sent to the foreground (its trap is not
   # inherited: the program starts with the default action).
@@ -36,8 +38,9 @@ trap : INT
 ulimit -c 0
 cd "$work/run"
 stty -a >"$work/before"
+[ -z "$banner" ] || echo "$banner"
 if [ -n "$redirect" ]; then exec 3>"$work/out"; else exec 3>&1; fi
-sh -c 'echo \$\$ >"$work/pid"; exec "\$0"' "$program" >&3
+sh -c 'echo \$\$ >"$work/pid"; exec "\$0" $args' "$program" >&3
 echo \$? >"$work/rc"
 stty -a >"$work/after"
 exec sleep 60
@@ -98,3 +101,16 @@ expect_running() {
 
 keys() { tmx send-keys "$@"; }
 typed() { tmx send-keys -l "$1"; }
+
+# expect_help PROGRAM: PROGRAM --help at the terminal writes its usage below
+# the line already there, leaves the screen and the modes alone, ends with 0.
+expect_help() {
+  local program=$1 lines i
+  "$program" --help >"$work/help" </dev/null
+  banner='left on the screen' args=--help start "$program"
+  expect_end 0
+  expect_row 0 'left on the screen'
+  lines=$(wc -l <"$work/help")
+  for i in $(seq "$lines"); do expect_row "$i" "$(sed -n "${i}p" "$work/help")"; done
+  expect_cursor "0,$((lines + 1))"
+}
