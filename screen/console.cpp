@@ -69,15 +69,12 @@ int NextKey() {
 
 // The fill of ConsoleInput: one edited line with its line end. The read
 // position shows how far the previous line reached, the recall limit. A
-// terminal that is gone gives the end of the input.
+// terminal that is gone is a hang-up: no key can end the wait any more.
 textio::IoStatus ScreenReadLine(textio::TextFile& f, uint16_t* count) {
   LineEditor ed = StartLine(f.buffer, f.pos);
   while (!ed.complete) {
     const int key = NextKey();
-    if (key == kTerminalGone) {
-      *count = 0;
-      return textio::IoStatus{};
-    }
+    if (key == kTerminalGone) textio::EndAtHangUp();
     EditKey(ed, static_cast<uint8_t>(key), console.model, Sink());
     FinishUpdate();
   }
