@@ -1,4 +1,5 @@
-# Helpers for running a screen program inside tmux at 80 x 25 in a UTF-8
+# Helpers for running a screen program inside tmux (80 x 25 unless $size
+# says otherwise, as WIDTHxHEIGHT) in a UTF-8
 # locale: a private tmux server per run, a wrapper in the pane that records
 # the terminal's modes before and after the program and its exit status,
 # and polling (with a time limit) instead of fixed sleeps.
@@ -29,7 +30,7 @@ fail() {
 # program's arguments; $banner, when set, is a line written to the pane
 # before the program starts.
 start() {
-  local program=$1 redirect=${2:-} args=${args:-} banner=${banner:-}
+  local program=$1 redirect=${2:-} args=${args:-} banner=${banner:-} geometry=${size:-80x25}
   rm -f "$work/pid" "$work/rc" "$work/before" "$work/after" "$work/out"
   # The wrapper outlives a Ctrl-C sent to the foreground (its trap is not
   # inherited: the program starts with the default action).
@@ -46,7 +47,7 @@ stty -a >"$work/after"
 exec sleep 60
 EOF
   tmx kill-server 2>/dev/null
-  tmx new-session -d -x 80 -y 25 "sh '$work/pane.sh'"
+  tmx new-session -d -x "${geometry%x*}" -y "${geometry#*x}" "sh '$work/pane.sh'"
   # The program is running once the pid is there and the modes changed.
   wait_until '[ -s "$work/pid" ] && { [ -e "$work/rc" ] || [ "$(pane_tty_modes)" != "$(cat "$work/before")" ]; }' ||
     fail "the program did not start"
@@ -113,4 +114,38 @@ expect_help() {
   lines=$(wc -l <"$work/help")
   for i in $(seq "$lines"); do expect_row "$i" "$(sed -n "${i}p" "$work/help")"; done
   expect_cursor "0,$((lines + 1))"
+}
+
+# resize WIDTH HEIGHT: the pane's new size, waited for until its terminal
+# reports it (tmux may pass it on a little later).
+resize() {
+  local wanted="$2 $1"
+  tmx resize-window -x "$1" -y "$2"
+  wait_until '[ "$(stty size <"$(tmx display -p "#{pane_tty}")" 2>/dev/null)" = "$wanted" ]' ||
+    fail "the pane did not become $1 x $2"
+}
+
+# The pane's scroll region as "top,bottom".
+scroll_region() { tmx display -p '#{scroll_region_upper},#{scroll_region_lower}'; }
+
+# expect_rows FIRST TEXT...: rows FIRST, FIRST + 1, ... read the texts.
+expect_rows() {
+  local row=$1 text
+  shift
+  for text in "$@"; do
+    expect_row "$row" "$text"
+    row=$((row + 1))
+  done
+}
+
+# expect_end_resized CODE: expect_end for a pane whose size has changed,
+# which the first line of `stty -a` shows; the other modes compared, and
+# the scroll region the whole pane again.
+expect_end_resized() {
+  wait_until '[ -s "$work/after" ]'
+  sed -i 1d "$work/before" "$work/after"
+  expect_end "$1"
+  local height
+  height=$(tmx display -p '#{pane_height}')
+  [ "$(scroll_region)" = "0,$((height - 1))" ] || fail "scroll region $(scroll_region) left behind"
 }
