@@ -6,6 +6,7 @@
 #include "real/arith.h"
 #include "screen/console.h"
 #include "textio/textio.h"
+#include "textio/usage.h"
 
 namespace {
 
@@ -47,9 +48,21 @@ void DeltaMin() {
   }
 }
 
+// The answer to --help.
+constexpr char kUsage[] =
+    "Usage: deltamin\n"
+    "Clears the terminal's screen, asks for a count n and then for n real\n"
+    "values typed at the keyboard, and writes dmin, the smallest nonzero\n"
+    "difference between two of them, in exponent form; then waits for one\n"
+    "more number and ends. Reads no file. Without a terminal it uses standard\n"
+    "input and output. Ctrl-C ends it with exit status 255; a bad number or\n"
+    "another run-time error with its code.\n"
+    "See man deltamin for the rest.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  textio::AnswerHelpOrVersion(argc, argv, "deltamin", {kUsage});
   textio::StartUp();
   screen::StartScreen();
   screen::ClearScreen();

@@ -5,6 +5,7 @@
 
 #include "real/arith.h"
 #include "textio/textio.h"
+#include "textio/usage.h"
 
 namespace experiment {
 namespace {
@@ -15,6 +16,13 @@ constexpr int kFieldWidth = 10;
 constexpr char kLineStart[] =
     "\x91\xE0. \xE7\xA8\xE1\xAB\xAE \xA8\xE2\xA5\xE0\xA0\xE6\xA8\xA9 \xA4\xAB\xEF ";
 constexpr char kLineMiddle[] = " \xED\xAB\xA5\xAC\xA5\xAD\xE2\xAE\xA2=";
+
+constexpr char kUsageShared[] =
+    "Reads the test files t.6, t.8, ..., t.24 of the current directory (one\n"
+    "integer per line, cases of the file's size back to back) and writes to\n"
+    "standard output, for each size, one line with the total of the counts\n"
+    "divided by 100; then waits for one line of standard input and ends.\n"
+    "A missing file or another run-time error ends it with its code.\n";
 
 // The program's globals: the test file and the case array live for the run.
 textio::TextFile testFile;
@@ -60,6 +68,12 @@ void RunExperiment(CaseMeasure measure) {
   for (int n = 6; n != 26; n += 2) RunSize(measure, n);
   textio::WaitLine();
   textio::EndProgram(0);
+}
+
+void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* measure) {
+  textio::AnswerHelpOrVersion(argc, argv, name,
+                              {"Usage: ", name, "\n", kUsageShared, measure, "See man ", name,
+                               " for the rest.\n"});
 }
 
 void RunProgram(CaseMeasure measure) {

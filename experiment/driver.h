@@ -25,6 +25,11 @@ void ReadCase(textio::TextFile& f, int n, CaseArray& a);
 // stop of a failed file or console operation.
 [[noreturn]] void RunExperiment(CaseMeasure measure);
 
+// Answers --help and --version, as textio::AnswerHelpOrVersion does, with
+// the usage of an experiment program: its name, what all four share, and
+// `measure` (what is counted per case, in lines ending in line feeds).
+void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* measure);
+
 // The entry of each program: the support library's start-up, then the run.
 [[noreturn]] void RunProgram(CaseMeasure measure);
 

@@ -8,4 +8,10 @@ int16_t Rounds(const experiment::CaseArray& a, int n) {
 }
 }  // namespace
 
-int main() { experiment::RunProgram({Rounds, nullptr}); }
+int main(int argc, char** argv) {
+  experiment::AnswerHelpOrVersion(
+      argc, argv, "subrounds",
+      "The count of a case: the rounds of subtracting the least value from every\n"
+      "nonzero element until all are zero.\n");
+  experiment::RunProgram({Rounds, nullptr});
+}

@@ -8,6 +8,7 @@
 #include "real/arith.h"
 #include "screen/console.h"
 #include "textio/textio.h"
+#include "textio/usage.h"
 
 namespace {
 
@@ -53,9 +54,21 @@ void FindMinStep() {
   textio::WriteFixed(h, 6, 3);
 }
 
+// The answer to --help.
+constexpr char kUsage[] =
+    "Usage: minstep\n"
+    "Reads the 106 readings of inp1.txt in the current directory (a number in\n"
+    "columns 6 to 15 of each line), clears the terminal's screen and writes the\n"
+    "minimal step h, the smallest nonzero distance between two readings, at\n"
+    "its top; then waits for two lines typed at the keyboard and ends.\n"
+    "Without a terminal it uses standard input and output. Ctrl-C ends it\n"
+    "with exit status 255; a run-time error with its code.\n"
+    "See man minstep for the rest.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  textio::AnswerHelpOrVersion(argc, argv, "minstep", {kUsage});
   textio::StartUp();
   screen::StartScreen();
   screen::ClearScreen();

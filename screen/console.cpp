@@ -27,6 +27,7 @@ struct Console {
   Display display;
   CursorModel model;
   Renderer renderer;
+  WindowCells cells;
   KeyDecoder decoder{0};
 };
 
@@ -35,6 +36,13 @@ Console console;
 OpSink Sink() { return RendererSink(console.renderer); }
 
 void SendToTerminal(void*, const char* bytes, size_t n) { WriteTerminal(bytes, n); }
+
+// Before each update: the terminal's size now, so that the window is drawn
+// only where the terminal has it, and drawn again after a change.
+void BeginUpdate() {
+  int width = 0, height = 0;
+  if (CurrentSize(&width, &height)) SetTerminalSize(console.renderer, width, height);
+}
 
 // The visible cursor to the model's, and the update out in one write.
 void FinishUpdate() {
@@ -46,6 +54,7 @@ void FinishUpdate() {
 // textio checks it right after, at the end of the write operation, and
 // this write may be the stop sequence's own last flush.
 textio::IoStatus ScreenWrite(void*, const uint8_t* bytes, size_t count) {
+  BeginUpdate();
   DrawBytes(console.model, bytes, count, Sink());
   FinishUpdate();
   return textio::IoStatus{};
@@ -69,15 +78,13 @@ int NextKey() {
 
 // The fill of ConsoleInput: one edited line with its line end. The read
 // position shows how far the previous line reached, the recall limit. A
-// terminal that is gone gives the end of the input.
+// terminal that is gone is a hang-up: no key can end the wait any more.
 textio::IoStatus ScreenReadLine(textio::TextFile& f, uint16_t* count) {
   LineEditor ed = StartLine(f.buffer, f.pos);
   while (!ed.complete) {
     const int key = NextKey();
-    if (key == kTerminalGone) {
-      *count = 0;
-      return textio::IoStatus{};
-    }
+    if (key == kTerminalGone) textio::EndAtHangUp();
+    BeginUpdate();
     EditKey(ed, static_cast<uint8_t>(key), console.model, Sink());
     FinishUpdate();
   }
@@ -97,6 +104,7 @@ void ShowBreak() {
   console.decoder.Reset();
   DiscardInput();
   static const uint8_t kShown[] = {'^', 'C', 13, 10};
+  BeginUpdate();
   DrawBytes(console.model, kShown, sizeof kShown, Sink());
   FinishUpdate();
 }
@@ -116,6 +124,8 @@ void StartDrawing() {
   console.renderer.glyphs = &console.display.glyphs;
   console.renderer.width = console.model.width;
   console.renderer.height = console.model.height;
+  SetTerminalSize(console.renderer, width, height);
+  console.renderer.cells = &console.cells;
   console.renderer.frame.write = SendToTerminal;
 }
 
@@ -139,6 +149,7 @@ void StartScreen() {
 
 void ClearScreen() {
   if (!console.active) return;
+  BeginUpdate();
   Clear(console.model, Sink());
   FinishUpdate();
 }

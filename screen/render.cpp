@@ -1,7 +1,10 @@
 // The operations as terminal output. The terminal's cursor is tracked only
 // as far as it is certain; any operation at another place addresses it.
+// The window's cells are kept as the operations change them, so that the
+// part in view can be drawn again when the terminal's size changes.
 #include "screen/render.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "textio/charset.h"
@@ -45,21 +48,93 @@ void AppendDecimal(Frame& out, int v) {
   while (n > 0) Append(out, &digits[--n], 1);
 }
 
-void RenderGlyph(Renderer& r, const Op& op) {
-  MoveTo(r, op.col, op.row);
-  Append(r.frame, r.glyphs->text[op.byte], r.glyphs->length[op.byte]);
-  // In the last column the terminal is now in its deferred wrap (or has
-  // wrapped, or stays); the model has moved on without it.
-  if (op.col + 1 < r.width && r.glyphs->oneColumn[op.byte]) {
+// The terminal before its first size is given is taken as the window.
+int TerminalWidth(const Renderer& r) { return r.termWidth > 0 ? r.termWidth : r.width; }
+int TerminalHeight(const Renderer& r) { return r.termHeight > 0 ? r.termHeight : r.height; }
+
+// The part of the window in view: its top-left corner is the terminal's.
+int ShownWidth(const Renderer& r) { return std::min(r.width, TerminalWidth(r)); }
+int ShownHeight(const Renderer& r) { return std::min(r.height, TerminalHeight(r)); }
+
+void SetRegion(Renderer& r, int top, int bottom) {
+  if (r.codes.setRegion) {
+    r.codes.setRegion(r.frame, top, bottom);
+  } else {
+    Append(r.frame, "\x1b[");
+    AppendDecimal(r.frame, top + 1);
+    Append(r.frame, ";");
+    AppendDecimal(r.frame, bottom + 1);
+    Append(r.frame, "r");
+  }
+  r.cursorKnown = false;  // most terminals send the cursor home
+}
+
+// A cell in view: its glyph at its place.
+void PaintCell(Renderer& r, int col, int row, uint8_t byte) {
+  MoveTo(r, col, row);
+  Append(r.frame, r.glyphs->text[byte], r.glyphs->length[byte]);
+  // In the terminal's last column the terminal is now in its deferred wrap
+  // (or has wrapped, or stays); the model has moved on without it.
+  if (col + 1 < ShownWidth(r) && r.glyphs->oneColumn[byte]) {
     ++r.col;
   } else {
     r.cursorKnown = false;
   }
 }
 
+// Row `row` of the window from the kept cells, the part in view; up to its
+// last non-blank cell when the terminal's row is known to be blank.
+void PaintRow(Renderer& r, int row, bool rowIsBlank) {
+  if (r.cells == nullptr || !r.cells->valid) return;
+  const uint8_t* cells = r.cells->byte[row];
+  int end = ShownWidth(r);
+  if (rowIsBlank) {
+    while (end > 0 && cells[end - 1] == ' ') --end;
+  }
+  for (int col = 0; col < end; ++col) PaintCell(r, col, row, cells[col]);
+}
+
+void RenderGlyph(Renderer& r, const Op& op) {
+  if (r.cells) r.cells->byte[op.row][op.col] = op.byte;
+  if (op.col < ShownWidth(r) && op.row < ShownHeight(r)) PaintCell(r, op.col, op.row, op.byte);
+}
+
+// A terminal taller than the window scrolls the window's lines alone; one
+// shorter scrolls what is in view and shows the window's next line at the
+// bottom.
 void RenderScroll(Renderer& r) {
-  if (!r.cursorKnown || r.row != r.height - 1) MoveTo(r, 0, r.height - 1);
+  if (WindowCells* c = r.cells) {
+    std::memmove(c->byte[0], c->byte[1], sizeof c->byte[0] * static_cast<size_t>(r.height - 1));
+    std::memset(c->byte[r.height - 1], ' ', sizeof c->byte[0]);
+  }
+  const int bottom = ShownHeight(r) - 1;
+  if (TerminalHeight(r) > r.height && !r.regionSet) {
+    SetRegion(r, 0, r.height - 1);
+    r.regionSet = true;
+  }
+  if (!r.cursorKnown || r.row != bottom) MoveTo(r, 0, bottom);
   Put(r, r.codes.scrollUp);  // the cursor stays in its column on the last line
+  if (bottom < r.height - 1) PaintRow(r, bottom, true);
+}
+
+void RenderCursor(Renderer& r, const Op& op) {
+  if (r.regionSet) {
+    SetRegion(r, 0, TerminalHeight(r) - 1);
+    r.regionSet = false;
+  }
+  // A cursor out of view stays where the terminal has it.
+  if (op.col < ShownWidth(r) && op.row < ShownHeight(r)) MoveTo(r, op.col, op.row);
+}
+
+void RenderClear(Renderer& r) {
+  Put(r, r.codes.clear);
+  r.cursorKnown = true;
+  r.col = 0;
+  r.row = 0;
+  if (WindowCells* c = r.cells) {
+    std::memset(c->byte, ' ', sizeof c->byte);
+    c->valid = true;
+  }
 }
 
 void EmitTo(void* context, const Op& op) { Render(*static_cast<Renderer*>(context), op); }
@@ -122,14 +197,19 @@ void Render(Renderer& r, const Op& op) {
     case OpKind::kGlyph: RenderGlyph(r, op); break;
     case OpKind::kScrollUp: RenderScroll(r); break;
     case OpKind::kBell: Put(r, r.codes.bell); break;
-    case OpKind::kClear:
-      Put(r, r.codes.clear);
-      r.cursorKnown = true;
-      r.col = 0;
-      r.row = 0;
-      break;
-    case OpKind::kCursor: MoveTo(r, op.col, op.row); break;
+    case OpKind::kClear: RenderClear(r); break;
+    case OpKind::kCursor: RenderCursor(r, op); break;
   }
+}
+
+void SetTerminalSize(Renderer& r, int width, int height) {
+  if (width == r.termWidth && height == r.termHeight) return;
+  const bool first = r.termWidth == 0;
+  r.termWidth = width;
+  r.termHeight = height;
+  if (first) return;
+  r.cursorKnown = false;
+  for (int row = 0; row < ShownHeight(r); ++row) PaintRow(r, row, false);
 }
 
 void EndUpdate(Renderer& r) { SendFrame(r.frame); }

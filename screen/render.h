@@ -3,8 +3,12 @@
 // explicitly wherever the terminal's own cursor could differ from the
 // model's (after a glyph in the last column, whose deferred wrap we never
 // rely on, and after a glyph whose width is not certain). One update is
-// collected in one frame and leaves in one write. Pure: the capability
-// strings and the writer are given by the caller.
+// collected in one frame and leaves in one write. The window keeps its
+// size when the terminal's changes: cells outside the terminal are kept but
+// not drawn, a scroll of a window shorter than the terminal runs inside a
+// scroll region set for that update alone, and after a change of size the
+// part of the window in view is drawn again from the kept cells. Pure: the
+// capability strings and the writer are given by the caller.
 #pragma once
 
 #include <cstddef>
@@ -54,27 +58,42 @@ void SendFrame(Frame& out);  // writes the bytes (if any) and empties the frame
 // gives them; `put`, when set, sends one of them (expanding its padding),
 // else it is appended as it stands. `moveTo` addresses the cursor, columns
 // and rows from 0; nullptr sends the VT100 form ESC [ row+1 ; col+1 H.
-// scrollUp is sent with the cursor on the last line, where it scrolls the
-// whole screen up by one line (a line feed, as output post-processing is
-// off).
+// scrollUp is sent with the cursor on the last line of the scroll region,
+// where it scrolls the region up by one line (a line feed, as output
+// post-processing is off). `setRegion` makes rows top to bottom (from 0)
+// the scroll region, leaving the cursor anywhere; nullptr sends the VT100
+// form ESC [ top+1 ; bottom+1 r.
 struct TerminalCodes {
   const char* clear = "\x1b[H\x1b[2J";  // blank screen, cursor home
   const char* scrollUp = "\n";
   const char* bell = "\a";
   void (*put)(Frame& out, const char* capability) = nullptr;
   void (*moveTo)(Frame& out, int col, int row) = nullptr;
+  void (*setRegion)(Frame& out, int top, int bottom) = nullptr;
 };
 
 // Appends ESC [ row+1 ; col+1 H.
 void Vt100MoveTo(Frame& out, int col, int row);
 
-// The renderer's state: the codes, the glyphs, the window, and where the
-// terminal's cursor is, when that is certain.
+// The window's cells as drawn, one code page 866 byte each, kept to draw
+// them again; valid from the first clear on (before it the screen holds
+// what was there, which only the terminal knows).
+struct WindowCells {
+  uint8_t byte[kMaxHeight][kMaxWidth];
+  bool valid = false;
+};
+
+// The renderer's state: the codes, the glyphs, the window, the terminal's
+// size, and where the terminal's cursor is, when that is certain.
 struct Renderer {
   TerminalCodes codes;
   const GlyphTable* glyphs = nullptr;
-  int width = 80;
+  int width = 80;   // the window
   int height = 25;
+  int termWidth = 0;  // the terminal now; 0 until SetTerminalSize
+  int termHeight = 0;
+  WindowCells* cells = nullptr;  // nullptr: nothing kept, nothing redrawn
+  bool regionSet = false;  // a scroll region of the window's lines is in force
   bool cursorKnown = false;  // false at start and after any uncertain move
   int col = 0;
   int row = 0;
@@ -85,7 +104,15 @@ struct Renderer {
 OpSink RendererSink(Renderer& r);
 void Render(Renderer& r, const Op& op);
 
-// Ends an update: the frame goes out in one write.
+// The terminal's size, given before an update (the first call gives the
+// size at start-up, which is the window's). After a change the part of the
+// window in view is drawn again, blanks included, from the kept cells:
+// the terminal may have moved or cut its lines.
+void SetTerminalSize(Renderer& r, int width, int height);
+
+// Ends an update: the frame goes out in one write. Every update ends with a
+// kCursor, which also ends a scroll region set within the update, so
+// between updates the terminal's scroll region is its whole screen.
 void EndUpdate(Renderer& r);
 
 }  // namespace screen

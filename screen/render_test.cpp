@@ -20,9 +20,27 @@ enum class Margin { kDeferredWrap, kNoAutoMargin };
 
 // Just enough of a VT100 for the renderer's output: printable UTF-8
 // characters, CR, LF (no output post-processing: the column stays), BS,
-// BEL, ESC [ r ; c H, ESC [ H and ESC [ 2 J. Anything else fails the test.
+// BEL, ESC [ r ; c H, ESC [ H, ESC [ 2 J and the scroll region ESC [ t ; b r.
+// Anything else fails the test.
 struct Vt100 {
-  Vt100(int w, int h, Margin m) : width(w), height(h), margin(m), cells(w * h, ".") {}
+  Vt100(int w, int h, Margin m)
+      : width(w), height(h), margin(m), cells(w * h, "."), bottom(h - 1) {}
+
+  // A new size, the lines kept from the top (cut or extended with '.'), the
+  // scroll region the whole screen again, as terminals do.
+  void Resize(int w, int h) {
+    std::vector<std::string> resized(w * h, ".");
+    for (int r = 0; r < std::min(h, height); ++r) {
+      for (int c = 0; c < std::min(w, width); ++c) resized[r * w + c] = cells[r * width + c];
+    }
+    cells = resized;
+    width = w;
+    height = h;
+    top = 0;
+    bottom = h - 1;
+    col = std::min(col, w - 1);
+    row = std::min(row, h - 1);
+  }
 
   void Play(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size();) i = Step(bytes, i);
@@ -37,6 +55,7 @@ struct Vt100 {
   int width, height;
   Margin margin;
   std::vector<std::string> cells;
+  int top = 0, bottom;  // the scroll region
   int col = 0, row = 0;
   bool wrapPending = false;
   int bells = 0;
@@ -44,12 +63,12 @@ struct Vt100 {
  private:
   void LineFeed() {
     wrapPending = false;
-    if (row + 1 < height) {
-      ++row;
+    if (row != bottom) {
+      if (row + 1 < height) ++row;
       return;
     }
-    cells.erase(cells.begin(), cells.begin() + width);
-    cells.insert(cells.end(), width, " ");
+    cells.erase(cells.begin() + top * width, cells.begin() + (top + 1) * width);
+    cells.insert(cells.begin() + bottom * width, width, " ");
   }
 
   void Print(const std::string& ch) {
@@ -80,10 +99,15 @@ struct Vt100 {
     const char final = b.at(j);
     wrapPending = false;
     if (final == 'H') {
-      row = std::max(params[0], 1) - 1;
-      col = params.size() > 1 ? std::max(params[1], 1) - 1 : 0;
+      // A place beyond the screen is taken as its edge.
+      row = std::min(std::max(params[0], 1), height) - 1;
+      col = params.size() > 1 ? std::min(std::max(params[1], 1), width) - 1 : 0;
     } else if (final == 'J' && params[0] == 2) {
       cells.assign(cells.size(), " ");
+    } else if (final == 'r') {
+      top = std::max(params[0], 1) - 1;
+      bottom = (params.size() > 1 && params[1] > 0 ? std::min(params[1], height) : height) - 1;
+      row = col = 0;
     } else {
       ADD_FAILURE() << "unknown sequence ending in " << final;
     }
@@ -132,6 +156,7 @@ struct Rig {
     renderer.height = h;
     renderer.frame.write = Record;
     renderer.frame.context = &out;
+    renderer.cells = &cells;
   }
 
   // One ScreenWrite: the bytes drawn, the cursor shown, one update sent.
@@ -156,21 +181,20 @@ struct Rig {
   }
 
   // The model's screen as the terminal should show it.
+  std::string ExpectedCell(int r, int c) const {
+    const char cell = screen.cells[r * screen.width + c];
+    if (cell == '.') return ".";  // what was there before
+    const uint8_t b = static_cast<uint8_t>(cell);
+    return std::string(glyphs.text[b], glyphs.length[b]);
+  }
   std::string ExpectedRow(int r) const {
     std::string s;
-    for (int c = 0; c < screen.width; ++c) {
-      const char cell = screen.cells[r * screen.width + c];
-      if (cell == '.') {
-        s += '.';  // what was there before
-      } else {
-        const uint8_t b = static_cast<uint8_t>(cell);
-        s.append(glyphs.text[b], glyphs.length[b]);
-      }
-    }
+    for (int c = 0; c < screen.width; ++c) s += ExpectedCell(r, c);
     return s;
   }
 
   GlyphTable glyphs = Utf8Glyphs();
+  WindowCells cells;
   CursorModel model;
   FakeScreen screen;
   Renderer renderer;
@@ -251,6 +275,65 @@ TEST(Render, ScrollsFromTheLastLine) {
   rig.renderer.row = 2;
   rig.Write("\n\r\n");
   EXPECT_EQ(rig.out.bytes, "\n\n\x1b[3;1H");  // in place twice, then column 0
+}
+
+// The window keeps its start-up size of 8 x 4 when the terminal's changes
+// after the first line: a taller terminal scrolls the window's lines alone
+// and keeps its other lines ('.'); a shorter or narrower one shows the
+// window's top-left part, cut, never folded onto its last line or column,
+// also while the window scrolls; after the change the part in view is
+// drawn again, whatever the terminal did with its lines ('#'). Between
+// updates the scroll region is the whole terminal.
+TEST(Render, WindowKeepsItsSizeWhenTheTerminalChanges) {
+  const std::vector<std::string> lines = {"one\r\n", "two\r\n", "three\r\n", "four\r\n",
+                                          "a long line of text\r\n", "end"};
+  struct {
+    const char* name;
+    int width, height;
+    bool moved;  // the terminal scrambled its lines in the change
+  } cases[] = {
+      {"taller", 8, 7, false},
+      {"shorter", 8, 2, false},
+      {"narrower", 5, 4, false},
+      {"wider and taller", 11, 6, false},
+      {"narrower and shorter", 3, 3, false},
+      {"shorter, lines moved", 8, 3, true},
+      {"narrower, lines moved", 4, 4, true},
+  };
+  for (Margin margin : {Margin::kDeferredWrap, Margin::kNoAutoMargin}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (margin == Margin::kDeferredWrap ? " (deferred wrap)" : ""));
+      Rig rig(8, 4, 0, 0);
+      SetTerminalSize(rig.renderer, 8, 4);
+      Vt100 term(8, 4, margin);
+      rig.ClearAll();
+      rig.Write("first\r\n");
+      term.Play(rig.out.bytes);
+      rig.out.bytes.clear();
+      term.Resize(c.width, c.height);
+      if (c.moved) term.cells.assign(term.cells.size(), "#");
+      SetTerminalSize(rig.renderer, c.width, c.height);
+      for (const std::string& line : lines) {
+        rig.Write(line);
+        term.Play(rig.out.bytes);
+        rig.out.bytes.clear();
+        EXPECT_EQ(term.top, 0);
+        EXPECT_EQ(term.bottom, c.height - 1);
+      }
+      for (int r = 0; r < c.height; ++r) {
+        for (int col = 0; col < c.width; ++col) {
+          const bool inWindow = r < 4 && col < 8;
+          if (r < 4 && !inWindow) continue;  // beside the window: scrolls with its lines
+          EXPECT_EQ(term.cells[r * c.width + col], inWindow ? rig.ExpectedCell(r, col) : ".")
+              << "row " << r << " column " << col;
+        }
+      }
+      if (rig.model.col < c.width && rig.model.row < c.height) {
+        EXPECT_EQ(term.col, rig.model.col);
+        EXPECT_EQ(term.row, rig.model.row);
+      }
+    }
+  }
 }
 
 TEST(Glyphs, Utf8AndCodePage866) {

@@ -173,6 +173,11 @@ void TerminfoMoveTo(Frame& out, int col, int row) {
   }
 }
 
+// Set only when the entry has csr.
+void TerminfoSetRegion(Frame& out, int top, int bottom) {
+  PutCapability(out, tinfo::ScrollRegion(top, bottom));
+}
+
 }  // namespace
 
 bool OpenTerminal() {
@@ -226,11 +231,21 @@ void WindowSize(int* width, int* height) {
   *height = ws.ws_row > 0 ? ws.ws_row : tinfo::Number("lines") > 0 ? tinfo::Number("lines") : 25;
 }
 
+bool CurrentSize(int* width, int* height) {
+  struct winsize ws;
+  std::memset(&ws, 0, sizeof ws);
+  if (ioctl(tty.fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  *width = ws.ws_col;
+  *height = ws.ws_row;
+  return true;
+}
+
 TerminalCodes LoadTerminalCodes() {
   TerminalCodes codes;  // the VT100 forms
   if (!tinfo::Load(tty.fd)) return codes;
   codes.put = PutCapability;
   codes.moveTo = TerminfoMoveTo;
+  if (tinfo::Capability("csr")) codes.setRegion = TerminfoSetRegion;
   if (const char* s = tinfo::Capability("clear")) codes.clear = s;
   if (const char* s = tinfo::Capability("ind")) codes.scrollUp = s;
   if (const char* s = tinfo::Capability("bel")) codes.bell = s;

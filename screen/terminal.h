@@ -35,6 +35,10 @@ uint8_t EraseCharacter();
 // Columns and lines: the window size, else terminfo's, else 80 x 25.
 void WindowSize(int* width, int* height);
 
+// The terminal's size now, as its window size reports it; false when it
+// reports none.
+bool CurrentSize(int* width, int* height);
+
 // The codes for the renderer: terminfo's for TERM, each missing one (or all,
 // when TERM has no entry) in its VT100 form. On a terminal that scrolls by
 // itself when its bottom-right cell is written (auto margins without the

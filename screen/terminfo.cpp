@@ -10,6 +10,7 @@ namespace {
 
 bool loaded = false;
 const char* cursorAddress = nullptr;
+const char* scrollRegion = nullptr;
 void (*target)(void*, char) = nullptr;
 void* targetContext = nullptr;
 
@@ -24,6 +25,7 @@ bool Load(int fd) {
   int status = 0;
   loaded = setupterm(nullptr, fd, &status) == 0;
   cursorAddress = Capability("cup");
+  scrollRegion = Capability("csr");
   return loaded;
 }
 
@@ -50,6 +52,10 @@ void Put(const char* capability, void (*put)(void* context, char byte), void* co
 
 const char* CursorAddress(int col, int row) {
   return cursorAddress ? tiparm(cursorAddress, row, col) : nullptr;
+}
+
+const char* ScrollRegion(int top, int bottom) {
+  return scrollRegion ? tiparm(scrollRegion, top, bottom) : nullptr;
 }
 
 }  // namespace tinfo

@@ -27,4 +27,8 @@ void Put(const char* capability, void (*put)(void* context, char byte), void* co
 // padding still in it; nullptr when the entry has none.
 const char* CursorAddress(int col, int row);
 
+// The entry's scroll region of rows top to bottom (from 0), as
+// CursorAddress; nullptr when the entry has none.
+const char* ScrollRegion(int top, int bottom);
+
 }  // namespace tinfo

@@ -93,6 +93,11 @@ void EndAtBreak() {
   platform::ExitProcess(kExitBreak);
 }
 
+void EndAtHangUp() {
+  CloseConsole();
+  platform::ExitProcess(kExitHangUp);
+}
+
 void CheckBreak() {
   if (platform::BreakPending()) EndAtBreak();
 }

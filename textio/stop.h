@@ -19,6 +19,7 @@ constexpr int kCodeBadNumber = 106;     // a token that is not a number
 constexpr int kCodeZeroDivide = 200;    // integer or Real division by zero
 constexpr int kCodeOverflow = 205;      // Real overflow in program arithmetic
 constexpr int kExitBreak = 255;         // the break: exit code, no report
+constexpr int kExitHangUp = 129;        // the terminal lost: as after SIGHUP
 
 // Not a run-time code: a platform call gave up because the break is pending.
 constexpr int kCodeBreak = -1;
@@ -85,6 +86,11 @@ ReportText FormatReport(int code, Location where);
 
 // The break: the stop sequence with exit code 255 and no report.
 [[noreturn]] void EndAtBreak();
+
+// The terminal of a screen console is gone (end of file or a failure where
+// a key was awaited; SIGHUP itself was ignored): the stop sequence, no
+// report, exit code 129 as if the hang-up signal had ended the process.
+[[noreturn]] void EndAtHangUp();
 
 // A console that shows the break itself installs its action here (the
 // screen console draws "^C" and a line end at its cursor). EndAtBreak runs

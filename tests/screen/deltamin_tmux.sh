@@ -10,6 +10,11 @@
 #   break       Ctrl-C at a value prompt: "^C", exit 255
 #   sigterm     SIGTERM at the final pause: the modes restored, killed by SIGTERM
 #   search-break Ctrl-C during the search of 10080 values: "^C" at the next write, exit 255
+#   help        --help: the usage below what was on the screen, nothing else touched
+#   grow        started at 40 x 5, the pane grown to 40 x 12: the dialogue scrolls in
+#               the five lines of the window, the lines below stay blank
+#   shrink      started at 40 x 12, shrunk to 40 x 5 (then grown again): what is
+#               in view is the window's top, also while the window scrolls
 set -u
 scenario=$1
 deltamin=$2
@@ -119,6 +124,40 @@ case $scenario in
     for _ in $(seq 30); do [ -s "$work/after" ] && break; sleep 1; done
     expect_end 255
     tmx capture-pane -p | grep -q '^dmin=^C$' || fail "no ^C behind dmin=: $(tmx capture-pane -p | tail -4)"
+    ;;
+  help)
+    expect_help "$deltamin"
+    ;;
+  grow)
+    size=40x5 start "$deltamin"
+    expect_row 0 '   n  = '
+    resize 40 12
+    for v in 6 1 2 3 4 5 6.5; do typed "$v"; keys Enter; done
+    expect_rows 0 'x[4]=4' 'x[5]=5' 'x[6]=6.5' 'Found delta min' 'dmin= 1.0E+00' '' '' '' '' '' '' ''
+    expect_cursor 13,4
+    typed 0
+    keys Enter
+    expect_end_resized 0
+    ;;
+  shrink)
+    size=40x12 start "$deltamin"
+    expect_row 0 '   n  = '
+    resize 40 5
+    typed 12
+    keys Enter
+    for v in 10 20 30 40 50 60 70 80 90 100 110; do typed "$v"; keys Enter; done
+    # Four lines later the window has scrolled: its top is x[3] to x[7].
+    typed 112
+    keys Enter
+    expect_rows 0 'x[3]=30' 'x[4]=40' 'x[5]=50' 'x[6]=60' 'x[7]=70'
+    # Grown again, the whole window is in view, the pane's new lines blank.
+    resize 40 14
+    typed 5
+    expect_rows 0 'x[3]=30' 'x[4]=40' 'x[5]=50' 'x[6]=60' 'x[7]=70' 'x[8]=80' 'x[9]=90' \
+      'x[10]=100' 'x[11]=110' 'x[12]=112' 'Found delta min' 'dmin= 2.0E+005' '' ''
+    expect_cursor 14,11
+    keys Enter
+    expect_end_resized 0
     ;;
   *)
     echo "unknown scenario $scenario"

@@ -12,6 +12,11 @@
 #   editing   Backspace, Ctrl-S, Esc, recall, ignored keys, Cyrillic
 #   long      the 126-character cap, wrapping past column 80
 #   resize    the window resized while it waits: it goes on and ends normally
+#   help      --help: the usage below what was on the screen, nothing else touched
+#   grow      started at 40 x 5, grown to 40 x 12: two long lines scroll within
+#             the window's five lines, the lines below stay blank
+#   shrink    started at 40 x 12, shrunk to 40 x 5: the lines echoed below the
+#             fifth are not drawn over it
 set -u
 scenario=$1
 minstep=$2
@@ -131,6 +136,36 @@ case $scenario in
     expect_row 2 "$(printf '%049d' 0 | tr 0 y)"
     keys Enter
     expect_end 0
+    ;;
+  help)
+    expect_help "$minstep"
+    ;;
+  grow | shrink)
+    # Two typed lines of 126 characters: the first in the rest of the
+    # result's row (10), two rows of 40 and 36; the second in rows of 40,
+    # each row different (the period 7 does not divide 40), and 6.
+    ys=$(printf '%0126d' 0 | tr 0 y)
+    zs=$(printf 'abcdefg%.0s' $(seq 18))
+    y40=${ys:0:40}
+    if [ "$scenario" = grow ]; then
+      size=40x5 start "$minstep"
+      expect_row 0 "$result"
+      resize 40 12
+    else
+      size=40x12 start "$minstep"
+      expect_row 0 "$result"
+      resize 40 5
+    fi
+    typed "$ys"
+    keys Enter
+    typed "$zs"
+    keys Enter
+    expect_end_resized 0
+    if [ "$scenario" = grow ]; then
+      expect_rows 0 "${zs:0:40}" "${zs:40:40}" "${zs:80:40}" "${zs:120}" '' '' '' '' '' '' '' ''
+    else
+      expect_rows 0 "$result${ys:0:10}" "$y40" "$y40" "${ys:0:36}" "${zs:0:40}"
+    fi
     ;;
   *)
     echo "unknown scenario $scenario"

@@ -1,4 +1,5 @@
-# Helpers for running a screen program inside tmux at 80 x 25 in a UTF-8
+# Helpers for running a screen program inside tmux (80 x 25 unless $size
+# says otherwise, as WIDTHxHEIGHT) in a UTF-8
 # locale: a private tmux server per run, a wrapper in the pane that records
 # the terminal's modes before and after the program and its exit status,
 # and polling (with a time limit) instead of fixed sleeps.
@@ -25,9 +26,11 @@ fail() {
 # start PROGRAM [REDIRECT]: runs PROGRAM in $work/run in a fresh pane; with
 # REDIRECT its standard output goes to $work/out, else to the terminal.
 # The wrapper leaves $work/pid (the program's own pid), $work/rc, and the
-# `stty -a` output before and after the program.
+# `stty -a` output before and after the program. $args (words) are the
+# program's arguments; $banner, when set, is a line written to the pane
+# before the program starts.
 start() {
-  local program=$1 redirect=${2:-}
+  local program=$1 redirect=${2:-} args=${args:-} banner=${banner:-} geometry=${size:-80x25}
   rm -f "$work/pid" "$work/rc" "$work/before" "$work/after" "$work/out"
   # The wrapper outlives a Ctrl-C sent to the foreground (its trap is not
   # inherited: the program starts with the default action).
@@ -36,14 +39,15 @@ trap : INT
 ulimit -c 0
 cd "$work/run"
 stty -a >"$work/before"
+[ -z "$banner" ] || echo "$banner"
 if [ -n "$redirect" ]; then exec 3>"$work/out"; else exec 3>&1; fi
-sh -c 'echo \$\$ >"$work/pid"; exec "\$0"' "$program" >&3
+sh -c 'echo \$\$ >"$work/pid"; exec "\$0" $args' "$program" >&3
 echo \$? >"$work/rc"
 stty -a >"$work/after"
 exec sleep 60
 EOF
   tmx kill-server 2>/dev/null
-  tmx new-session -d -x 80 -y 25 "sh '$work/pane.sh'"
+  tmx new-session -d -x "${geometry%x*}" -y "${geometry#*x}" "sh '$work/pane.sh'"
   # The program is running once the pid is there and the modes changed.
   wait_until '[ -s "$work/pid" ] && { [ -e "$work/rc" ] || [ "$(pane_tty_modes)" != "$(cat "$work/before")" ]; }' ||
     fail "the program did not start"
@@ -98,3 +102,50 @@ expect_running() {
 
 keys() { tmx send-keys "$@"; }
 typed() { tmx send-keys -l "$1"; }
+
+# expect_help PROGRAM: PROGRAM --help at the terminal writes its usage below
+# the line already there, leaves the screen and the modes alone, ends with 0.
+expect_help() {
+  local program=$1 lines i
+  "$program" --help >"$work/help" </dev/null
+  banner='left on the screen' args=--help start "$program"
+  expect_end 0
+  expect_row 0 'left on the screen'
+  lines=$(wc -l <"$work/help")
+  for i in $(seq "$lines"); do expect_row "$i" "$(sed -n "${i}p" "$work/help")"; done
+  expect_cursor "0,$((lines + 1))"
+}
+
+# resize WIDTH HEIGHT: the pane's new size, waited for until its terminal
+# reports it (tmux may pass it on a little later).
+resize() {
+  local wanted="$2 $1"
+  tmx resize-window -x "$1" -y "$2"
+  wait_until '[ "$(stty size <"$(tmx display -p "#{pane_tty}")" 2>/dev/null)" = "$wanted" ]' ||
+    fail "the pane did not become $1 x $2"
+}
+
+# The pane's scroll region as "top,bottom".
+scroll_region() { tmx display -p '#{scroll_region_upper},#{scroll_region_lower}'; }
+
+# expect_rows FIRST TEXT...: rows FIRST, FIRST + 1, ... read the texts.
+expect_rows() {
+  local row=$1 text
+  shift
+  for text in "$@"; do
+    expect_row "$row" "$text"
+    row=$((row + 1))
+  done
+}
+
+# expect_end_resized CODE: expect_end for a pane whose size has changed,
+# which the first line of `stty -a` shows; the other modes compared, and
+# the scroll region the whole pane again.
+expect_end_resized() {
+  wait_until '[ -s "$work/after" ]'
+  sed -i 1d "$work/before" "$work/after"
+  expect_end "$1"
+  local height
+  height=$(tmx display -p '#{pane_height}')
+  [ "$(scroll_region)" = "0,$((height - 1))" ] || fail "scroll region $(scroll_region) left behind"
+}

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/gentests/generator.h"
+#include "version.h"
 
 namespace {
 
@@ -175,6 +176,10 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("gentests " NUMCON_VERSION);
+    return 0;
+  }
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const gentests::ParsedArguments parsed = gentests::ParseArguments(args);
   if (!parsed.error.empty()) {

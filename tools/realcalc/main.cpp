@@ -6,10 +6,15 @@
 #include <string>
 
 #include "tools/realcalc/protocol.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(realcalc::kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("realcalc " NUMCON_VERSION);
     return 0;
   }
   if (argc > 1) {

@@ -31,7 +31,8 @@ const char kHelp[] =
     "  parseint TEXT                           32-bit value and error position\n"
     "  fixed X W D                             [the text of X in fixed form]\n"
     "  sci X W                                 [the text of X in exponent form]\n"
-    "A Real answer is # and twelve hex digits, a blank and the value in decimal.\n";
+    "A Real answer is # and twelve hex digits, a blank and the value in decimal.\n"
+    "realcalc --version prints the version.\n";
 
 namespace {
 
