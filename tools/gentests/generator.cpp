@@ -3,6 +3,7 @@
 // block into a caller's sink. See generator.h for the exact definitions.
 #include "tools/gentests/generator.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -211,7 +212,8 @@ const char kUsage[] =
     "0..18446744073709551615) gives the same files everywhere.\n"
     "Existing files are not touched unless --force is given.\n"
     "Exit codes: 0 written, 1 a file exists (nothing written), 2 bad usage,\n"
-    "3 a file could not be checked, written or renamed.\n";
+    "3 a file could not be checked, written or renamed, or too little space.\n"
+    "A warning tells when so many cases can make a 16-bit total wrap.\n";
 
 namespace {
 
@@ -253,6 +255,69 @@ bool WriteFileText(int size, std::uint64_t cases, const UniformRange& range, Gen
   }
   if (out != begin) return sink(begin, static_cast<std::size_t>(out - begin));
   return true;
+}
+
+namespace {
+
+// The length of a value's line: its decimal digits, a minus sign, CR LF.
+std::uint64_t LineBytes(int value) {
+  std::uint64_t length = value < 0 ? 3 : 2;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    ++length;
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return length;
+}
+
+constexpr std::uint64_t kLargestTotal = 32767;
+constexpr std::uint64_t kLowestTotal = 32768;  // the magnitude of -32768
+
+// The first size n for which exceeds(n); 0 if none.
+template <typename Exceeds>
+int FirstSize(Exceeds exceeds) {
+  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) {
+    if (exceeds(static_cast<std::uint64_t>(n))) return n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high) {
+  std::uint64_t valuesPerCase = 0;
+  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) valuesPerCase += static_cast<std::uint64_t>(n);
+  return cases * valuesPerCase * std::max(LineBytes(low), LineBytes(high));
+}
+
+WrapSizes FirstWrappingSizes(std::uint64_t cases) {
+  // Above, n per case, for all three; below, pairscan's n(n-1)/2 - n.
+  const auto above = [cases](std::uint64_t n) { return cases * n > kLargestTotal; };
+  const auto below = [cases](std::uint64_t n) {
+    return cases * (n * (n - 1) / 2 - n) > kLowestTotal;  // n >= 6: the count is below 0
+  };
+  WrapSizes sizes;
+  sizes.subrounds = FirstSize(above);
+  sizes.pairdiv = FirstSize(above);
+  sizes.pairscan = FirstSize([&](std::uint64_t n) { return above(n) || below(n); });
+  return sizes;
+}
+
+std::string WrapWarning(std::uint64_t cases) {
+  const WrapSizes sizes = FirstWrappingSizes(cases);
+  if (sizes.pairscan == 0) return "";  // pairscan's totals wrap first
+  std::string text = "warning: with " + std::to_string(cases) +
+                     " cases a 16-bit total can wrap, and the average shown is then wrong:";
+  const auto from = [](int size) { return " from " + FileName(size); };
+  if (sizes.subrounds != 0) text += " subrounds" + from(sizes.subrounds) + ",";
+  if (sizes.pairdiv != 0) text += " pairdiv" + from(sizes.pairdiv) + ",";
+  text += " pairscan" + from(sizes.pairscan);
+  const std::uint64_t safeAll = kLargestTotal / kLastSize;
+  const std::uint64_t safePairScan =
+      kLowestTotal / (kLastSize * (kLastSize - 1) / 2 - kLastSize);
+  text += " (" + std::to_string(safeAll) + " cases at most keep subrounds and pairdiv exact, " +
+          std::to_string(safePairScan) + " pairscan)";
+  return text;
 }
 
 }  // namespace gentests

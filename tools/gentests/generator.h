@@ -31,7 +31,7 @@ constexpr std::uint64_t kMaxCases = 1000000000000;  // 10^12
 constexpr int kExitOk = 0;
 constexpr int kExitFilesExist = 1;  // a test file exists and --force was not given
 constexpr int kExitUsage = 2;       // bad command line
-constexpr int kExitIoError = 3;     // a file could not be checked, written or renamed
+constexpr int kExitIoError = 3;     // a file could not be checked, written or renamed; no room
 
 // The file name for a case size: "t." followed by the size in decimal.
 std::string FileName(int size);
@@ -123,5 +123,31 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 bool WriteFileText(int size, std::uint64_t cases, const UniformRange& range, Generator& gen,
                    const BlockSink& sink, std::size_t blockSize = kBlockBytes);
+
+// ---------------------------------------------------------------------------
+// Guards run before anything is written.
+
+// An upper bound of the bytes the ten files of `cases` cases take: every
+// value's line is at most as long as the longer of the lines of `low` and
+// `high` (a line's length grows with the value's magnitude, and the
+// largest magnitudes of low..high are at its ends).
+std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high);
+
+// The sizes from which the 16-bit integer totals of subrounds, pairdiv and
+// pairscan can leave -32768..32767 (and so wrap, making the average wrong)
+// with `cases` cases per file, whatever the values; 0 where no size can.
+// A case of size n adds 0..n to the subrounds total, n/2..n to pairdiv's and
+// n - n(n-1)/2 .. n to pairscan's: n for n distinct values, n - n(n-1)/2 for
+// n equal ones, as the measures count them.
+struct WrapSizes {
+  int subrounds = 0;
+  int pairdiv = 0;
+  int pairscan = 0;
+};
+WrapSizes FirstWrappingSizes(std::uint64_t cases);
+
+// The warning for FirstWrappingSizes(cases), one line without a prefix;
+// empty when no total can wrap.
+std::string WrapWarning(std::uint64_t cases);
 
 }  // namespace gentests

@@ -4,6 +4,8 @@
 // published definitions by a separate model, not by this code.
 #include "tools/gentests/generator.h"
 
+#include "experiment/measures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -359,6 +361,78 @@ TEST(WriteFileText, StopsWhenTheSinkFails) {
   calls = 0;
   EXPECT_FALSE(WriteFileText(6, 1, MakeRange(1, 10), gen, failing));  // only the last block
   EXPECT_EQ(calls, 1);
+}
+
+
+// --- Guards before writing ---------------------------------------------------
+
+// The bound is exact for a range of one value, and the writer's text agrees.
+TEST(BytesNeeded, BoundsTheTextOfTheTenFiles) {
+  struct Case {
+    std::uint64_t cases;
+    int low, high;
+    std::uint64_t bytes;
+  };
+  const Case table[] = {
+      {0, 1, 10, 0},        {1, 1, 10, 150 * 4},  {100, 1, 10, 100 * 150 * 4},
+      {1, -9, 5, 150 * 4},  {1, -5, 10, 150 * 4}, {1, -32768, -32768, 150 * 8},
+      {1, 0, 0, 150 * 3},   {kMaxCases, -32768, 32767, kMaxCases * 150 * 8},
+  };
+  for (const Case& c : table) {
+    EXPECT_EQ(BytesNeeded(c.cases, c.low, c.high), c.bytes) << c.cases << " " << c.low << ".." << c.high;
+  }
+  for (int value : {-32768, -10, 7, 32767}) {
+    std::uint64_t written = 0;
+    for (int size = kFirstSize; size <= kLastSize; size += kSizeStep) {
+      written += Collect(size, 3, value, value, 1).text.size();
+    }
+    EXPECT_EQ(written, BytesNeeded(3, value, value)) << value;
+  }
+  std::uint64_t written = 0;
+  for (int size = kFirstSize; size <= kLastSize; size += kSizeStep) {
+    written += Collect(size, 20, -32768, 32767, 9).text.size();
+  }
+  EXPECT_LE(written, BytesNeeded(20, -32768, 32767));
+}
+
+// The counts the bound rests on: n for distinct values in all three
+// measures, n - n(n-1)/2 for equal values in pairscan.
+TEST(FirstWrappingSizes, RestsOnTheExtremeCountsOfTheMeasures) {
+  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) {
+    experiment::CaseArray distinct, equal;
+    for (int i = 1; i <= n; ++i) {
+      distinct.element[i] = static_cast<std::int16_t>(i);
+      equal.element[i] = 7;
+    }
+    EXPECT_EQ(experiment::PairDivCount(distinct, n), n);
+    EXPECT_EQ(experiment::PairScanCount(distinct, n), n);
+    EXPECT_EQ(experiment::PairScanCount(equal, n), n - n * (n - 1) / 2);
+    EXPECT_EQ(experiment::CountRounds(distinct, n), n);
+  }
+}
+
+TEST(FirstWrappingSizes, BoundaryCaseCounts) {
+  struct Case {
+    std::uint64_t cases;
+    int subrounds, pairdiv, pairscan;
+  };
+  const Case table[] = {
+      {0, 0, 0, 0},       {130, 0, 0, 0},      // 130 * 252 = 32760
+      {131, 0, 0, 24},    {1365, 0, 0, 10},    // 1365 * 24 = 32760; 1365 * 35 > 32768
+      {1366, 24, 24, 10}, {2000, 18, 18, 8},   // 2000 * 16 = 32000, 2000 * 20 = 40000
+      {kMaxCases, 6, 6, 6},
+  };
+  for (const Case& c : table) {
+    const WrapSizes sizes = FirstWrappingSizes(c.cases);
+    EXPECT_EQ(sizes.subrounds, c.subrounds) << c.cases;
+    EXPECT_EQ(sizes.pairdiv, c.pairdiv) << c.cases;
+    EXPECT_EQ(sizes.pairscan, c.pairscan) << c.cases;
+    EXPECT_EQ(WrapWarning(c.cases).empty(), c.pairscan == 0) << c.cases;
+  }
+  EXPECT_EQ(WrapWarning(2000),
+            "warning: with 2000 cases a 16-bit total can wrap, and the average shown is then "
+            "wrong: subrounds from t.18, pairdiv from t.18, pairscan from t.8 (1365 cases at "
+            "most keep subrounds and pairdiv exact, 130 pairscan)");
 }
 
 }  // namespace
