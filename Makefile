@@ -20,10 +20,21 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# make test and make demo first install what they lack (scripts/install-deps,
+# silent when nothing is missing). A tree configured before GoogleTest and
+# GMP were there has no tests: it is configured again.
+test:
+	@scripts/install-deps test
+	@if [ -f $(BUILD)/CMakeCache.txt ] && [ ! -f $(BUILD)/tests/CTestTestfile.cmake ]; then \
+	  cmake -S . -B $(BUILD); fi
+	@$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo alone on the screen: the build's lines only when it fails.
+demo:
+	@scripts/install-deps build
+	@log=$$(mktemp) && if $(MAKE) build >"$$log" 2>&1; then rm -f "$$log"; \
+	  else cat "$$log"; rm -f "$$log"; echo "make demo: the build failed" >&2; exit 1; fi
 	@scripts/demo $(CURDIR)/$(BUILD)/bin
 
 install: build
@@ -34,6 +45,7 @@ install: build
 BENCH_BUILD ?= $(BUILD)/bench-tree
 
 $(BENCH_BUILD)/CMakeCache.txt:
+	@scripts/install-deps dev
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBENCH=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 
 bench-build: $(BENCH_BUILD)/CMakeCache.txt
@@ -58,6 +70,7 @@ SANITIZE_BUILD ?= $(BUILD)/asan
 SANITIZER_REPORTS = $(abspath $(SANITIZE_BUILD))/sanitizer-reports
 
 $(SANITIZE_BUILD)/CMakeCache.txt:
+	@scripts/install-deps test
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON $(CMAKE_FLAGS)
 
 test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
@@ -77,6 +90,7 @@ FUZZ_BUILD ?= $(BUILD)/fuzz
 SECONDS ?= 60
 
 $(FUZZ_BUILD)/CMakeCache.txt:
+	@scripts/install-deps dev
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DFUZZ=ON -DBUILD_TESTING=OFF
 
