@@ -193,7 +193,7 @@ run "$work/huge" --cases 100000000000
 # --- Case counts whose totals can wrap: a warning, and the files ------------
 mkdir "$work/wrap"
 run "$work/wrap" --cases 1366 --max 32767
-[ "$rc" -eq 0 ] && [[ $err == "gentests: warning: "*"subrounds from t.24, pairdiv from t.24, pairscan from t.10 "* ]] ||
+[ "$rc" -eq 0 ] && [[ $err == "gentests: warning: "*"subrounds from t.24 (1365 cases are safe), pairdiv from t.24 (1365 cases are safe), pairscan from t.10 (130 cases are safe)" ]] ||
   fail "1366 cases: exit $rc, message '$err'"
 check_set "$work/wrap" 1366 1 32767
 

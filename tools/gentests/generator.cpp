@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace gentests {
 
@@ -270,16 +271,48 @@ std::uint64_t LineBytes(int value) {
   return length;
 }
 
-constexpr std::uint64_t kLargestTotal = 32767;
-constexpr std::uint64_t kLowestTotal = 32768;  // the magnitude of -32768
+constexpr std::int64_t kLargestTotal = 32767;
+constexpr std::int64_t kLowestTotal = -32768;
 
-// The first size n for which exceeds(n); 0 if none.
-template <typename Exceeds>
-int FirstSize(Exceeds exceeds) {
-  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) {
-    if (exceeds(static_cast<std::uint64_t>(n))) return n;
+struct CountBounds {
+  std::int64_t lowest, highest;
+};
+
+// The fewest equal pairs among n values of at most s kinds: spread evenly.
+std::int64_t FewestPairs(std::int64_t n, std::int64_t s) {
+  const std::int64_t kinds = std::min(n, s);
+  const std::int64_t each = n / kinds, more = n % kinds;  // `more` kinds hold each + 1
+  return more * (each + 1) * each / 2 + (kinds - more) * each * (each - 1) / 2;
+}
+
+enum class Program { kSubrounds, kPairDiv, kPairScan };
+
+CountBounds BoundsOf(Program program, std::int64_t n, int low, std::int64_t span) {
+  switch (program) {
+    case Program::kSubrounds: return {0, low >= 1 ? std::min(n, span) : n};
+    case Program::kPairDiv: return {n / 2, span >= n ? n : n - 1};
+    case Program::kPairScan: return {n - n * (n - 1) / 2, n - FewestPairs(n, span)};
   }
-  return 0;
+  return {0, 0};
+}
+
+WrapRisk Assess(Program program, std::uint64_t cases, int low, int high) {
+  const std::int64_t span = std::int64_t{high} - low + 1;
+  const std::int64_t count = static_cast<std::int64_t>(cases);  // at most kMaxCases
+  WrapRisk risk;
+  risk.safeCases = kMaxCases;
+  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) {
+    const CountBounds bounds = BoundsOf(program, n, low, span);
+    if (bounds.highest > 0) {
+      risk.safeCases = std::min<std::uint64_t>(risk.safeCases, kLargestTotal / bounds.highest);
+    }
+    if (bounds.lowest < 0) {
+      risk.safeCases = std::min<std::uint64_t>(risk.safeCases, kLowestTotal / bounds.lowest);
+    }
+    const bool wraps = count * bounds.highest > kLargestTotal || count * bounds.lowest < kLowestTotal;
+    if (wraps && risk.firstSize == 0) risk.firstSize = n;
+  }
+  return risk;
 }
 
 }  // namespace
@@ -290,34 +323,25 @@ std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high) {
   return cases * valuesPerCase * std::max(LineBytes(low), LineBytes(high));
 }
 
-WrapSizes FirstWrappingSizes(std::uint64_t cases) {
-  // Above, n per case, for all three; below, pairscan's n(n-1)/2 - n.
-  const auto above = [cases](std::uint64_t n) { return cases * n > kLargestTotal; };
-  const auto below = [cases](std::uint64_t n) {
-    return cases * (n * (n - 1) / 2 - n) > kLowestTotal;  // n >= 6: the count is below 0
-  };
-  WrapSizes sizes;
-  sizes.subrounds = FirstSize(above);
-  sizes.pairdiv = FirstSize(above);
-  sizes.pairscan = FirstSize([&](std::uint64_t n) { return above(n) || below(n); });
-  return sizes;
+WrapRisks AssessWrap(std::uint64_t cases, int low, int high) {
+  return {Assess(Program::kSubrounds, cases, low, high), Assess(Program::kPairDiv, cases, low, high),
+          Assess(Program::kPairScan, cases, low, high)};
 }
 
-std::string WrapWarning(std::uint64_t cases) {
-  const WrapSizes sizes = FirstWrappingSizes(cases);
-  if (sizes.pairscan == 0) return "";  // pairscan's totals wrap first
-  std::string text = "warning: with " + std::to_string(cases) +
-                     " cases a 16-bit total can wrap, and the average shown is then wrong:";
-  const auto from = [](int size) { return " from " + FileName(size); };
-  if (sizes.subrounds != 0) text += " subrounds" + from(sizes.subrounds) + ",";
-  if (sizes.pairdiv != 0) text += " pairdiv" + from(sizes.pairdiv) + ",";
-  text += " pairscan" + from(sizes.pairscan);
-  const std::uint64_t safeAll = kLargestTotal / kLastSize;
-  const std::uint64_t safePairScan =
-      kLowestTotal / (kLastSize * (kLastSize - 1) / 2 - kLastSize);
-  text += " (" + std::to_string(safeAll) + " cases at most keep subrounds and pairdiv exact, " +
-          std::to_string(safePairScan) + " pairscan)";
-  return text;
+std::string WrapWarning(std::uint64_t cases, int low, int high) {
+  const WrapRisks risks = AssessWrap(cases, low, high);
+  const std::pair<const char*, WrapRisk> programs[] = {
+      {"subrounds", risks.subrounds}, {"pairdiv", risks.pairdiv}, {"pairscan", risks.pairscan}};
+  std::string list;
+  for (const auto& [name, risk] : programs) {
+    if (risk.firstSize == 0) continue;
+    if (!list.empty()) list += ", ";
+    list += std::string(name) + " from " + FileName(risk.firstSize) + " (" +
+            std::to_string(risk.safeCases) + " cases are safe)";
+  }
+  if (list.empty()) return "";
+  return "warning: with " + std::to_string(cases) +
+         " cases a 16-bit total can wrap, and the average shown is then wrong: " + list;
 }
 
 }  // namespace gentests

@@ -133,21 +133,28 @@ bool WriteFileText(int size, std::uint64_t cases, const UniformRange& range, Gen
 // largest magnitudes of low..high are at its ends).
 std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high);
 
-// The sizes from which the 16-bit integer totals of subrounds, pairdiv and
-// pairscan can leave -32768..32767 (and so wrap, making the average wrong)
-// with `cases` cases per file, whatever the values; 0 where no size can.
-// A case of size n adds 0..n to the subrounds total, n/2..n to pairdiv's and
-// n - n(n-1)/2 .. n to pairscan's: n for n distinct values, n - n(n-1)/2 for
-// n equal ones, as the measures count them.
-struct WrapSizes {
-  int subrounds = 0;
-  int pairdiv = 0;
-  int pairscan = 0;
+// Where the 16-bit integer totals of subrounds, pairdiv and pairscan can
+// leave -32768..32767 (and so wrap, making the average wrong) with `cases`
+// cases per file of values in low..high, whatever values are drawn. A case
+// of size n, among s = high - low + 1 possible values, adds to
+//   subrounds  0..n rounds; for low >= 1 the number of distinct values,
+//              1..min(n, s)
+//   pairdiv    n/2..n, n only when no two values are equal; with s < n two
+//              are, the first of them meets the other while the scan still
+//              covers 1..n, and the count is at most n - 1
+//   pairscan   n minus its equal pairs: n - n(n-1)/2 (n equal values) up to
+//              n minus the pairs of the values spread evenly over min(n, s)
+struct WrapRisk {
+  int firstSize = 0;            // the first size whose total can wrap; 0: none
+  std::uint64_t safeCases = 0;  // the most cases that no size can wrap with
 };
-WrapSizes FirstWrappingSizes(std::uint64_t cases);
+struct WrapRisks {
+  WrapRisk subrounds, pairdiv, pairscan;
+};
+WrapRisks AssessWrap(std::uint64_t cases, int low, int high);
 
-// The warning for FirstWrappingSizes(cases), one line without a prefix;
-// empty when no total can wrap.
-std::string WrapWarning(std::uint64_t cases);
+// The warning for AssessWrap, one line without a prefix; empty when no
+// total can wrap.
+std::string WrapWarning(std::uint64_t cases, int low, int high);
 
 }  // namespace gentests

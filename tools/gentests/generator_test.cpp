@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gentests {
@@ -395,9 +396,10 @@ TEST(BytesNeeded, BoundsTheTextOfTheTenFiles) {
   EXPECT_LE(written, BytesNeeded(20, -32768, 32767));
 }
 
-// The counts the bound rests on: n for distinct values in all three
-// measures, n - n(n-1)/2 for equal values in pairscan.
-TEST(FirstWrappingSizes, RestsOnTheExtremeCountsOfTheMeasures) {
+// The counts the bounds rest on: n for distinct values in all three
+// measures, n - n(n-1)/2 for equal values in pairscan, and for 24 values of
+// 10 kinds spread evenly pairscan's 24 - 18.
+TEST(AssessWrap, RestsOnTheExtremeCountsOfTheMeasures) {
   for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) {
     experiment::CaseArray distinct, equal;
     for (int i = 1; i <= n; ++i) {
@@ -409,30 +411,47 @@ TEST(FirstWrappingSizes, RestsOnTheExtremeCountsOfTheMeasures) {
     EXPECT_EQ(experiment::PairScanCount(equal, n), n - n * (n - 1) / 2);
     EXPECT_EQ(experiment::CountRounds(distinct, n), n);
   }
+  experiment::CaseArray spread;
+  for (int i = 1; i <= 24; ++i) spread.element[i] = static_cast<std::int16_t>(1 + i % 10);
+  EXPECT_EQ(experiment::PairScanCount(spread, 24), 6);
 }
 
-TEST(FirstWrappingSizes, BoundaryCaseCounts) {
+TEST(AssessWrap, BoundaryCaseCountsAndRanges) {
   struct Case {
     std::uint64_t cases;
-    int subrounds, pairdiv, pairscan;
+    int low, high;
+    WrapRisk subrounds, pairdiv, pairscan;  // first size, safe cases
   };
   const Case table[] = {
-      {0, 0, 0, 0},       {130, 0, 0, 0},      // 130 * 252 = 32760
-      {131, 0, 0, 24},    {1365, 0, 0, 10},    // 1365 * 24 = 32760; 1365 * 35 > 32768
-      {1366, 24, 24, 10}, {2000, 18, 18, 8},   // 2000 * 16 = 32000, 2000 * 20 = 40000
-      {kMaxCases, 6, 6, 6},
+      // Values that can all differ: n per case; pairscan down to -252 for 24.
+      {130, 1, 32767, {0, 1365}, {0, 1365}, {0, 130}},
+      {131, 1, 32767, {0, 1365}, {0, 1365}, {24, 130}},
+      {1365, 1, 32767, {0, 1365}, {0, 1365}, {10, 130}},  // 1365 * 35 > 32768
+      {1366, 1, 32767, {24, 1365}, {24, 1365}, {10, 130}},
+      {2000, 1, 32767, {18, 1365}, {18, 1365}, {8, 130}},  // 2000 * 16 = 32000
+      {kMaxCases, -32768, 32767, {6, 1365}, {6, 1365}, {6, 130}},
+      // Ten values: at most 10 rounds, pairdiv's n - 1 from t.10 on.
+      {2000, 1, 10, {0, 3276}, {18, 1424}, {8, 130}},
+      // One value: 1 round; pairscan's count is always n - n(n-1)/2.
+      {100, 1, 1, {0, 32767}, {0, 1424}, {0, 130}},
+      // Zeros and negatives: subrounds up to n.
+      {1366, -5, 3, {24, 1365}, {0, 1424}, {10, 130}},
   };
   for (const Case& c : table) {
-    const WrapSizes sizes = FirstWrappingSizes(c.cases);
-    EXPECT_EQ(sizes.subrounds, c.subrounds) << c.cases;
-    EXPECT_EQ(sizes.pairdiv, c.pairdiv) << c.cases;
-    EXPECT_EQ(sizes.pairscan, c.pairscan) << c.cases;
-    EXPECT_EQ(WrapWarning(c.cases).empty(), c.pairscan == 0) << c.cases;
+    const WrapRisks risks = AssessWrap(c.cases, c.low, c.high);
+    const std::pair<WrapRisk, WrapRisk> programs[] = {
+        {risks.subrounds, c.subrounds}, {risks.pairdiv, c.pairdiv}, {risks.pairscan, c.pairscan}};
+    for (const auto& [got, want] : programs) {
+      EXPECT_EQ(got.firstSize, want.firstSize) << c.cases << " cases of " << c.low << ".." << c.high;
+      EXPECT_EQ(got.safeCases, want.safeCases) << c.cases << " cases of " << c.low << ".." << c.high;
+    }
+    const bool wraps = c.subrounds.firstSize + c.pairdiv.firstSize + c.pairscan.firstSize != 0;
+    EXPECT_EQ(WrapWarning(c.cases, c.low, c.high).empty(), !wraps) << c.cases;
   }
-  EXPECT_EQ(WrapWarning(2000),
+  EXPECT_EQ(WrapWarning(2000, 1, 10),
             "warning: with 2000 cases a 16-bit total can wrap, and the average shown is then "
-            "wrong: subrounds from t.18, pairdiv from t.18, pairscan from t.8 (1365 cases at "
-            "most keep subrounds and pairdiv exact, 130 pairscan)");
+            "wrong: pairdiv from t.18 (1424 cases are safe), pairscan from t.8 (130 cases are "
+            "safe)");
 }
 
 }  // namespace

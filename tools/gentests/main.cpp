@@ -177,7 +177,7 @@ int Run(const Options& options) {
   }
   if (int status = CheckTargets(files, options.force); status != gentests::kExitOk) return status;
   if (int status = CheckSpace(options); status != gentests::kExitOk) return status;
-  if (const std::string warning = gentests::WrapWarning(options.cases); !warning.empty()) {
+  if (const std::string warning = gentests::WrapWarning(options.cases, options.low, options.high); !warning.empty()) {
     Complain(warning);
   }
 
