@@ -20,10 +20,21 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# make test and make demo first install what they lack (scripts/install-deps,
+# silent when nothing is missing). A tree configured before GoogleTest and
+# GMP were there has no tests: it is configured again.
+test:
+	@scripts/install-deps test
+	@if [ -f $(BUILD)/CMakeCache.txt ] && [ ! -f $(BUILD)/tests/CTestTestfile.cmake ]; then \
+	  cmake -S . -B $(BUILD); fi
+	@$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo alone on the screen: the build's lines only when it fails.
+demo:
+	@scripts/install-deps build
+	@log=$$(mktemp) && if $(MAKE) build >"$$log" 2>&1; then rm -f "$$log"; \
+	  else cat "$$log"; rm -f "$$log"; echo "make demo: the build failed" >&2; exit 1; fi
 	@scripts/demo $(CURDIR)/$(BUILD)/bin
 
 install: build
@@ -31,7 +42,9 @@ install: build
 
 # The Debian package of what make install installs, built by CPack into
 # $(BUILD); test-package checks it and runs the demo from its contents.
-package: build
+package:
+	@scripts/install-deps package
+	@$(MAKE) build
 	cd $(BUILD) && cpack -G DEB >cpack.log || { cat cpack.log; exit 1; }
 	@echo "package: $$(cat $(BUILD)/package-path.txt)"
 
@@ -43,6 +56,7 @@ test-package: package
 BENCH_BUILD ?= $(BUILD)/bench-tree
 
 $(BENCH_BUILD)/CMakeCache.txt:
+	@scripts/install-deps dev
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBENCH=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 
 bench-build: $(BENCH_BUILD)/CMakeCache.txt
@@ -67,6 +81,7 @@ SANITIZE_BUILD ?= $(BUILD)/asan
 SANITIZER_REPORTS = $(abspath $(SANITIZE_BUILD))/sanitizer-reports
 
 $(SANITIZE_BUILD)/CMakeCache.txt:
+	@scripts/install-deps test
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON $(CMAKE_FLAGS)
 
 test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
@@ -86,6 +101,7 @@ FUZZ_BUILD ?= $(BUILD)/fuzz
 SECONDS ?= 60
 
 $(FUZZ_BUILD)/CMakeCache.txt:
+	@scripts/install-deps dev
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DFUZZ=ON -DBUILD_TESTING=OFF
 

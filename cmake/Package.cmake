@@ -27,8 +27,10 @@ add_custom_command(OUTPUT ${package_dir}/changelog.gz
 add_custom_target(compressed_docs ALL DEPENDS ${compressed_pages} ${package_dir}/changelog.gz)
 
 install(FILES ${compressed_pages} DESTINATION share/man/man1)
+# The README beside the man pages, with the bundled examples it names.
 install(FILES README.md ${package_dir}/changelog.gz cmake/package/copyright
         DESTINATION share/doc/numcon)
+install(DIRECTORY examples DESTINATION share/doc/numcon)
 install(FILES cmake/package/lintian-overrides DESTINATION share/lintian/overrides
         RENAME numcon)
 

@@ -162,8 +162,15 @@ run --help
 
 # --- Write errors: exit 3, a message, no file left -------------------------
 run "$work/no/such/folder"
-[ "$rc" -eq 3 ] && [[ $err == gentests:*no/such/folder/t.6* ]] ||
+[ "$rc" -eq 3 ] && [[ $err == *"no/such/folder: No such file or directory" ]] ||
   fail "a missing folder: exit $rc, message '$err'"
+# A folder that takes no files: the folder and the reason, not a file name.
+if [ -d /proc/self ]; then
+  run /proc/self
+  [ "$rc" -eq 3 ] && [ "$err" = "gentests: cannot create files in /proc/self: its file system takes no new files" ] ||
+    [ "$err" = "gentests: cannot create files in /proc/self: Permission denied" ] ||
+    fail "/proc/self: exit $rc, message '$err'"
+fi
 printf 'x' >"$work/plainfile"
 run "$work/plainfile"
 [ "$rc" -eq 3 ] || fail "a file as the folder: exit $rc, expected 3"
@@ -178,13 +185,31 @@ mkdir "$work/full"
 (trap '' XFSZ; ulimit -f 200; "$gentests" "$work/full" --cases 3000 2>"$work/stderr")
 rc=$?
 err=$(cat "$work/stderr")
-[ "$rc" -eq 3 ] && [[ $err == "gentests: cannot write "*t.* ]] ||
+[ "$rc" -eq 3 ] && [[ $err == "gentests: warning: "*$'\n'"gentests: cannot write "*t.* ]] ||
   fail "a full disk: exit $rc, message '$err'"
 [ -z "$(ls -A "$work/full")" ] || fail "a full disk left files: $(ls -A "$work/full")"
 
+# More than the free space: refused before anything is written, with both
+# figures (10^11 cases of 150 values need up to 4 bytes a value).
+mkdir "$work/huge"
+run "$work/huge" --cases 100000000000
+[ "$rc" -eq 3 ] && [[ $err == "gentests: not enough space in $work/huge: the ten files need up to 60000000000000 bytes, "[0-9]*" bytes are free; nothing written" ]] ||
+  fail "too many cases for the disk: exit $rc, message '$err'"
+[ -z "$(ls -A "$work/huge")" ] || fail "too many cases for the disk left files: $(ls -A "$work/huge")"
+
+# --- Case counts whose totals can wrap: a warning, and the files ------------
+mkdir "$work/wrap"
+run "$work/wrap" --cases 1366 --max 32767
+[ "$rc" -eq 0 ] && [[ $err == "gentests: warning: "*"subrounds from t.24 (1365 cases are safe), pairdiv from t.24 (1365 cases are safe), pairscan from t.10 (130 cases are safe)" ]] ||
+  fail "1366 cases: exit $rc, message '$err'"
+check_set "$work/wrap" 1366 1 32767
+
 # --- A break in the middle of writing leaves no file -------------------------
+# As many cases as a quarter of the free space allows, so that the run lasts.
 mkdir "$work/break"
-"$gentests" "$work/break" --cases 1000000000000 2>/dev/null &
+free=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
+long=$((free * 1024 / 4 / 600))
+"$gentests" "$work/break" --cases "$long" 2>/dev/null &
 pid=$!
 for _ in $(seq 500); do
   compgen -G "$work/break/.t.6.*" >/dev/null && break

@@ -3,8 +3,10 @@
 // block into a caller's sink. See generator.h for the exact definitions.
 #include "tools/gentests/generator.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace gentests {
 
@@ -211,7 +213,8 @@ const char kUsage[] =
     "0..18446744073709551615) gives the same files everywhere.\n"
     "Existing files are not touched unless --force is given.\n"
     "Exit codes: 0 written, 1 a file exists (nothing written), 2 bad usage,\n"
-    "3 a file could not be checked, written or renamed.\n";
+    "3 a file could not be checked, written or renamed, or too little space.\n"
+    "A warning tells when so many cases can make a 16-bit total wrap.\n";
 
 namespace {
 
@@ -253,6 +256,92 @@ bool WriteFileText(int size, std::uint64_t cases, const UniformRange& range, Gen
   }
   if (out != begin) return sink(begin, static_cast<std::size_t>(out - begin));
   return true;
+}
+
+namespace {
+
+// The length of a value's line: its decimal digits, a minus sign, CR LF.
+std::uint64_t LineBytes(int value) {
+  std::uint64_t length = value < 0 ? 3 : 2;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    ++length;
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return length;
+}
+
+constexpr std::int64_t kLargestTotal = 32767;
+constexpr std::int64_t kLowestTotal = -32768;
+
+struct CountBounds {
+  std::int64_t lowest, highest;
+};
+
+// The fewest equal pairs among n values of at most s kinds: spread evenly.
+std::int64_t FewestPairs(std::int64_t n, std::int64_t s) {
+  const std::int64_t kinds = std::min(n, s);
+  const std::int64_t each = n / kinds, more = n % kinds;  // `more` kinds hold each + 1
+  return more * (each + 1) * each / 2 + (kinds - more) * each * (each - 1) / 2;
+}
+
+enum class Program { kSubrounds, kPairDiv, kPairScan };
+
+CountBounds BoundsOf(Program program, std::int64_t n, int low, std::int64_t span) {
+  switch (program) {
+    case Program::kSubrounds: return {0, low >= 1 ? std::min(n, span) : n};
+    case Program::kPairDiv: return {n / 2, span >= n ? n : n - 1};
+    case Program::kPairScan: return {n - n * (n - 1) / 2, n - FewestPairs(n, span)};
+  }
+  return {0, 0};
+}
+
+WrapRisk Assess(Program program, std::uint64_t cases, int low, int high) {
+  const std::int64_t span = std::int64_t{high} - low + 1;
+  const std::int64_t count = static_cast<std::int64_t>(cases);  // at most kMaxCases
+  WrapRisk risk;
+  risk.safeCases = kMaxCases;
+  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) {
+    const CountBounds bounds = BoundsOf(program, n, low, span);
+    if (bounds.highest > 0) {
+      risk.safeCases = std::min<std::uint64_t>(risk.safeCases, kLargestTotal / bounds.highest);
+    }
+    if (bounds.lowest < 0) {
+      risk.safeCases = std::min<std::uint64_t>(risk.safeCases, kLowestTotal / bounds.lowest);
+    }
+    const bool wraps = count * bounds.highest > kLargestTotal || count * bounds.lowest < kLowestTotal;
+    if (wraps && risk.firstSize == 0) risk.firstSize = n;
+  }
+  return risk;
+}
+
+}  // namespace
+
+std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high) {
+  std::uint64_t valuesPerCase = 0;
+  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) valuesPerCase += static_cast<std::uint64_t>(n);
+  return cases * valuesPerCase * std::max(LineBytes(low), LineBytes(high));
+}
+
+WrapRisks AssessWrap(std::uint64_t cases, int low, int high) {
+  return {Assess(Program::kSubrounds, cases, low, high), Assess(Program::kPairDiv, cases, low, high),
+          Assess(Program::kPairScan, cases, low, high)};
+}
+
+std::string WrapWarning(std::uint64_t cases, int low, int high) {
+  const WrapRisks risks = AssessWrap(cases, low, high);
+  const std::pair<const char*, WrapRisk> programs[] = {
+      {"subrounds", risks.subrounds}, {"pairdiv", risks.pairdiv}, {"pairscan", risks.pairscan}};
+  std::string list;
+  for (const auto& [name, risk] : programs) {
+    if (risk.firstSize == 0) continue;
+    if (!list.empty()) list += ", ";
+    list += std::string(name) + " from " + FileName(risk.firstSize) + " (" +
+            std::to_string(risk.safeCases) + " cases are safe)";
+  }
+  if (list.empty()) return "";
+  return "warning: with " + std::to_string(cases) +
+         " cases a 16-bit total can wrap, and the average shown is then wrong: " + list;
 }
 
 }  // namespace gentests

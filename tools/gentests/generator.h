@@ -31,7 +31,7 @@ constexpr std::uint64_t kMaxCases = 1000000000000;  // 10^12
 constexpr int kExitOk = 0;
 constexpr int kExitFilesExist = 1;  // a test file exists and --force was not given
 constexpr int kExitUsage = 2;       // bad command line
-constexpr int kExitIoError = 3;     // a file could not be checked, written or renamed
+constexpr int kExitIoError = 3;     // a file could not be checked, written or renamed; no room
 
 // The file name for a case size: "t." followed by the size in decimal.
 std::string FileName(int size);
@@ -123,5 +123,38 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 bool WriteFileText(int size, std::uint64_t cases, const UniformRange& range, Generator& gen,
                    const BlockSink& sink, std::size_t blockSize = kBlockBytes);
+
+// ---------------------------------------------------------------------------
+// Guards run before anything is written.
+
+// An upper bound of the bytes the ten files of `cases` cases take: every
+// value's line is at most as long as the longer of the lines of `low` and
+// `high` (a line's length grows with the value's magnitude, and the
+// largest magnitudes of low..high are at its ends).
+std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high);
+
+// Where the 16-bit integer totals of subrounds, pairdiv and pairscan can
+// leave -32768..32767 (and so wrap, making the average wrong) with `cases`
+// cases per file of values in low..high, whatever values are drawn. A case
+// of size n, among s = high - low + 1 possible values, adds to
+//   subrounds  0..n rounds; for low >= 1 the number of distinct values,
+//              1..min(n, s)
+//   pairdiv    n/2..n, n only when no two values are equal; with s < n two
+//              are, the first of them meets the other while the scan still
+//              covers 1..n, and the count is at most n - 1
+//   pairscan   n minus its equal pairs: n - n(n-1)/2 (n equal values) up to
+//              n minus the pairs of the values spread evenly over min(n, s)
+struct WrapRisk {
+  int firstSize = 0;            // the first size whose total can wrap; 0: none
+  std::uint64_t safeCases = 0;  // the most cases that no size can wrap with
+};
+struct WrapRisks {
+  WrapRisk subrounds, pairdiv, pairscan;
+};
+WrapRisks AssessWrap(std::uint64_t cases, int low, int high);
+
+// The warning for AssessWrap, one line without a prefix; empty when no
+// total can wrap.
+std::string WrapWarning(std::uint64_t cases, int low, int high);
 
 }  // namespace gentests

@@ -4,6 +4,8 @@
 // published definitions by a separate model, not by this code.
 #include "tools/gentests/generator.h"
 
+#include "experiment/measures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gentests {
@@ -359,6 +362,96 @@ TEST(WriteFileText, StopsWhenTheSinkFails) {
   calls = 0;
   EXPECT_FALSE(WriteFileText(6, 1, MakeRange(1, 10), gen, failing));  // only the last block
   EXPECT_EQ(calls, 1);
+}
+
+
+// --- Guards before writing ---------------------------------------------------
+
+// The bound is exact for a range of one value, and the writer's text agrees.
+TEST(BytesNeeded, BoundsTheTextOfTheTenFiles) {
+  struct Case {
+    std::uint64_t cases;
+    int low, high;
+    std::uint64_t bytes;
+  };
+  const Case table[] = {
+      {0, 1, 10, 0},        {1, 1, 10, 150 * 4},  {100, 1, 10, 100 * 150 * 4},
+      {1, -9, 5, 150 * 4},  {1, -5, 10, 150 * 4}, {1, -32768, -32768, 150 * 8},
+      {1, 0, 0, 150 * 3},   {kMaxCases, -32768, 32767, kMaxCases * 150 * 8},
+  };
+  for (const Case& c : table) {
+    EXPECT_EQ(BytesNeeded(c.cases, c.low, c.high), c.bytes) << c.cases << " " << c.low << ".." << c.high;
+  }
+  for (int value : {-32768, -10, 7, 32767}) {
+    std::uint64_t written = 0;
+    for (int size = kFirstSize; size <= kLastSize; size += kSizeStep) {
+      written += Collect(size, 3, value, value, 1).text.size();
+    }
+    EXPECT_EQ(written, BytesNeeded(3, value, value)) << value;
+  }
+  std::uint64_t written = 0;
+  for (int size = kFirstSize; size <= kLastSize; size += kSizeStep) {
+    written += Collect(size, 20, -32768, 32767, 9).text.size();
+  }
+  EXPECT_LE(written, BytesNeeded(20, -32768, 32767));
+}
+
+// The counts the bounds rest on: n for distinct values in all three
+// measures, n - n(n-1)/2 for equal values in pairscan, and for 24 values of
+// 10 kinds spread evenly pairscan's 24 - 18.
+TEST(AssessWrap, RestsOnTheExtremeCountsOfTheMeasures) {
+  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) {
+    experiment::CaseArray distinct, equal;
+    for (int i = 1; i <= n; ++i) {
+      distinct.element[i] = static_cast<std::int16_t>(i);
+      equal.element[i] = 7;
+    }
+    EXPECT_EQ(experiment::PairDivCount(distinct, n), n);
+    EXPECT_EQ(experiment::PairScanCount(distinct, n), n);
+    EXPECT_EQ(experiment::PairScanCount(equal, n), n - n * (n - 1) / 2);
+    EXPECT_EQ(experiment::CountRounds(distinct, n), n);
+  }
+  experiment::CaseArray spread;
+  for (int i = 1; i <= 24; ++i) spread.element[i] = static_cast<std::int16_t>(1 + i % 10);
+  EXPECT_EQ(experiment::PairScanCount(spread, 24), 6);
+}
+
+TEST(AssessWrap, BoundaryCaseCountsAndRanges) {
+  struct Case {
+    std::uint64_t cases;
+    int low, high;
+    WrapRisk subrounds, pairdiv, pairscan;  // first size, safe cases
+  };
+  const Case table[] = {
+      // Values that can all differ: n per case; pairscan down to -252 for 24.
+      {130, 1, 32767, {0, 1365}, {0, 1365}, {0, 130}},
+      {131, 1, 32767, {0, 1365}, {0, 1365}, {24, 130}},
+      {1365, 1, 32767, {0, 1365}, {0, 1365}, {10, 130}},  // 1365 * 35 > 32768
+      {1366, 1, 32767, {24, 1365}, {24, 1365}, {10, 130}},
+      {2000, 1, 32767, {18, 1365}, {18, 1365}, {8, 130}},  // 2000 * 16 = 32000
+      {kMaxCases, -32768, 32767, {6, 1365}, {6, 1365}, {6, 130}},
+      // Ten values: at most 10 rounds, pairdiv's n - 1 from t.10 on.
+      {2000, 1, 10, {0, 3276}, {18, 1424}, {8, 130}},
+      // One value: 1 round; pairscan's count is always n - n(n-1)/2.
+      {100, 1, 1, {0, 32767}, {0, 1424}, {0, 130}},
+      // Zeros and negatives: subrounds up to n.
+      {1366, -5, 3, {24, 1365}, {0, 1424}, {10, 130}},
+  };
+  for (const Case& c : table) {
+    const WrapRisks risks = AssessWrap(c.cases, c.low, c.high);
+    const std::pair<WrapRisk, WrapRisk> programs[] = {
+        {risks.subrounds, c.subrounds}, {risks.pairdiv, c.pairdiv}, {risks.pairscan, c.pairscan}};
+    for (const auto& [got, want] : programs) {
+      EXPECT_EQ(got.firstSize, want.firstSize) << c.cases << " cases of " << c.low << ".." << c.high;
+      EXPECT_EQ(got.safeCases, want.safeCases) << c.cases << " cases of " << c.low << ".." << c.high;
+    }
+    const bool wraps = c.subrounds.firstSize + c.pairdiv.firstSize + c.pairscan.firstSize != 0;
+    EXPECT_EQ(WrapWarning(c.cases, c.low, c.high).empty(), !wraps) << c.cases;
+  }
+  EXPECT_EQ(WrapWarning(2000, 1, 10),
+            "warning: with 2000 cases a 16-bit total can wrap, and the average shown is then "
+            "wrong: pairdiv from t.18 (1424 cases are safe), pairscan from t.8 (130 cases are "
+            "safe)");
 }
 
 }  // namespace

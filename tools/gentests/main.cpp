@@ -1,11 +1,12 @@
 // gentests: writes the test sets t.6, t.8, ..., t.24 (see generator.h).
-// First checks that none of the ten files exists (unless --force); then
-// writes all ten under temporary names in the same directory and only when
+// First checks that none of the ten files exists (unless --force) and that
+// the folder's file system has room for them; then writes all ten under temporary names in the same directory and only when
 // every one is complete renames them into place, so a write error or a break
 // leaves no partial file and no new file at all. (Only a rename failing
 // after all ten are written can leave the earlier ones renamed.)
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,6 +71,37 @@ int CheckTargets(const std::vector<TestFile>& files, bool force) {
     }
   }
   return gentests::kExitOk;
+}
+
+// Refuses (kExitIoError) a folder whose file system cannot be asked or has
+// less free space than the files may take. File systems that give no sizes
+// (/proc, /sys) are left to the creation of the first file.
+int CheckSpace(const Options& options) {
+  struct statvfs fs;
+  if (statvfs(options.dir.c_str(), &fs) != 0) {
+    Complain("cannot write into " + options.dir + ": " + std::strerror(errno));
+    return gentests::kExitIoError;
+  }
+  if (fs.f_blocks == 0) return gentests::kExitOk;
+  const std::uint64_t need = gentests::BytesNeeded(options.cases, options.low, options.high);
+  const std::uint64_t free = std::uint64_t{fs.f_bavail} * fs.f_frsize;
+  if (need > free) {
+    Complain("not enough space in " + options.dir + ": the ten files need up to " +
+             std::to_string(need) + " bytes, " + std::to_string(free) +
+             " bytes are free; nothing written");
+    return gentests::kExitIoError;
+  }
+  return gentests::kExitOk;
+}
+
+// Why no new file could be made in `dir`: the system's reason, except that
+// a folder whose file system takes no files (/proc) answers "no such file".
+std::string CreateFailure(const std::string& dir, int error) {
+  struct stat info;
+  if (error == ENOENT && stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return "its file system takes no new files";
+  }
+  return std::strerror(error);
 }
 
 // Creates a new file beside `file.path` under a hidden name not yet taken.
@@ -145,6 +177,10 @@ int Run(const Options& options) {
     files.push_back({size, JoinPath(options.dir, gentests::FileName(size)), ""});
   }
   if (int status = CheckTargets(files, options.force); status != gentests::kExitOk) return status;
+  if (int status = CheckSpace(options); status != gentests::kExitOk) return status;
+  if (const std::string warning = gentests::WrapWarning(options.cases, options.low, options.high); !warning.empty()) {
+    Complain(warning);
+  }
 
   CatchStopSignals();
   gentests::Generator gen = gentests::SeedGenerator(options.seed);
@@ -152,9 +188,14 @@ int Run(const Options& options) {
   for (TestFile& file : files) {
     if (!WriteTemp(options.dir, file, options, range, gen)) {
       const int error = errno;
+      const bool created = !file.tempPath.empty();
       RemoveTemps(files);
       if (gStopSignal != 0) ResendStopSignal();
-      Complain("cannot write " + file.path + ": " + std::strerror(error));
+      if (created) {
+        Complain("cannot write " + file.path + ": " + std::strerror(error));
+      } else {
+        Complain("cannot create files in " + options.dir + ": " + CreateFailure(options.dir, error));
+      }
       return gentests::kExitIoError;
     }
   }

@@ -1,0 +1,36 @@
+# Installs the build tree into a scratch prefix and checks that the programs,
+# the man pages (compressed) and the README are in place, and that every installed page
+# naming the README names the place where it is.
+# cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch prefix> -P install_check.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "FAIL: cmake --install exits ${status}")
+endif()
+
+set(readme share/doc/numcon/README.md)
+set(missing "")
+foreach(program subrounds pairhalf pairdiv pairscan minstep deltamin gentests realcalc)
+  foreach(file bin/${program} share/man/man1/${program}.1.gz)
+    if(NOT EXISTS ${PREFIX}/${file})
+      list(APPEND missing ${file})
+    endif()
+  endforeach()
+  if(EXISTS ${PREFIX}/share/man/man1/${program}.1.gz)
+    execute_process(COMMAND gzip -dc ${PREFIX}/share/man/man1/${program}.1.gz OUTPUT_VARIABLE page)
+    string(FIND "${page}" "${readme}" at)
+    if(at EQUAL -1)
+      message(SEND_ERROR "FAIL: ${program}.1 does not name ${readme}")
+    endif()
+  endif()
+endforeach()
+foreach(file ${readme} share/doc/numcon/examples/t.6 share/doc/numcon/examples/inp1.txt)
+  if(NOT EXISTS ${PREFIX}/${file})
+    list(APPEND missing ${file})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "FAIL: not installed: ${missing}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# End-to-end test of the set-up: scripts/install-deps against stand-ins for
+# dpkg-query, apt-get, sudo and id (which packages each set asks for, quiet
+# when nothing is missing, sudo only when not root), and scripts/demo on the
+# built programs (the typed text shown, exit 0).
+# Usage: setup_e2e.sh SOURCE-DIR BIN-DIR
+set -u
+export LC_ALL=C
+top=$1
+bin=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Stand-ins: every package is installed except those in $MISSING; apt-get
+# and sudo log their arguments; id -u gives $FAKE_UID.
+mkdir "$work/shims"
+cat >"$work/shims/dpkg-query" <<'SHIM'
+#!/usr/bin/env bash
+for p in "${@:3}"; do
+  case " $MISSING " in *" $p "*) ;; *) echo "$p install ok installed" ;; esac
+done
+SHIM
+cat >"$work/shims/apt-get" <<'SHIM'
+#!/usr/bin/env bash
+echo "apt-get $*" >>"$LOG"
+SHIM
+cat >"$work/shims/sudo" <<'SHIM'
+#!/usr/bin/env bash
+echo "sudo" >>"$LOG"
+exec "$@"
+SHIM
+cat >"$work/shims/id" <<'SHIM'
+#!/usr/bin/env bash
+echo "$FAKE_UID"
+SHIM
+chmod +x "$work/shims"/*
+
+# deps SET MISSING UID: runs install-deps; sets rc, out (both streams), log.
+deps() {
+  : >"$work/log"
+  PATH="$work/shims:$PATH" MISSING=$2 FAKE_UID=$3 LOG=$work/log \
+    "$top/scripts/install-deps" $1 >"$work/out" 2>&1
+  rc=$?
+  out=$(cat "$work/out")
+  log=$(cat "$work/log")
+}
+
+for set in "" build test package dev; do
+  deps "$set" "" 0
+  [ "$rc" -eq 0 ] && [ -z "$out" ] && [ -z "$log" ] ||
+    fail "set '$set' with nothing missing: exit $rc, output '$out', calls '$log'"
+done
+
+# Which set asks for what: a package counts as asked for when, missing,
+# it is installed.
+cases=(
+  "build cmake yes" "build gnuplot-nox yes" "build libgtest-dev no" "build clang no"
+  "test libgtest-dev yes" "test libgmp-dev yes" "test tmux yes" "test time yes"
+  "test util-linux yes" "test clang no" "dev clang yes" "dev libbenchmark-dev yes"
+  "dev libmpfr-dev yes" "dev tmux yes" "package dpkg-dev yes" "package lintian yes"
+  "package cmake yes" "package tmux no" "dev lintian yes"
+)
+for c in "${cases[@]}"; do
+  read -r set package asked <<<"$c"
+  deps "$set" "$package" 0
+  if [ "$asked" = yes ]; then
+    [ "$rc" -eq 0 ] && [[ $log == *"apt-get install -y -q --no-install-recommends $package" ]] ||
+      fail "set $set, $package missing: exit $rc, calls '$log'"
+  else
+    [ "$rc" -eq 0 ] && [ -z "$log" ] || fail "set $set installs $package: '$log'"
+  fi
+done
+
+deps test "tmux libgmp-dev" 0
+[[ $log == "apt-get update -q"$'\n'"apt-get install -y -q --no-install-recommends libgmp-dev tmux" ]] ||
+  fail "as root, two missing: calls '$log'"
+deps test tmux 1000
+[[ $log == "sudo"$'\n'"apt-get update -q"$'\n'"sudo"$'\n'"apt-get install "*" tmux" ]] ||
+  fail "not root: calls '$log'"
+deps bogus "" 0
+[ "$rc" -eq 2 ] && [ -z "$log" ] || fail "a bad set: exit $rc, calls '$log'"
+
+# The demo: what is typed for deltamin stands behind its prompts.
+"$top/scripts/demo" "$bin" >"$work/demo" 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "the demo exits $rc"
+tr -d '\r' <"$work/demo" >"$work/demo.lf"
+grep -qx '   n  = 3' "$work/demo.lf" && grep -qx 'x\[2\]=1.5' "$work/demo.lf" &&
+  grep -qx 'dmin= 5.0E-01' "$work/demo.lf" || fail "the demo's deltamin part: $(cat "$work/demo.lf")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures checks failed" >&2
+  exit 1
+fi
