@@ -20,18 +20,11 @@ constexpr char kLineMiddle[] = " \xED\xAB\xA5\xAC\xA5\xAD\xE2\xAE\xA2=";
 textio::TextFile testFile;
 CaseArray caseArray;
 
-void ReadCase(int n) {
-  // The error position is not looked at: a bad or missing line gives 0.
-  int32_t values[kMaxSize];
-  textio::ReadIntegerLines(testFile, kFieldWidth, values, n);
-  for (int i = 1; i <= n; ++i) caseArray.element[i] = Wrap16(values[i - 1]);
-}
-
 void WriteAverage(int n, real::Real total) {
   textio::WriteText(kLineStart);
   textio::WriteInteger(n, 2);
   textio::WriteText(kLineMiddle);
-  textio::WriteFixed(real::checked::RealDivide(total, real::RealFromInteger(100)), 6, 2);
+  textio::WriteFixed(AverageOf(total), 6, 2);
   textio::WriteLineEnd();
 }
 
@@ -43,7 +36,7 @@ void RunSize(CaseMeasure measure, int n) {
   int16_t integerTotal = 0;
   real::Real realTotal;
   while (!textio::AtEnd(testFile)) {
-    ReadCase(n);
+    ReadCase(testFile, n, caseArray);
     if (measure.real) {
       realTotal = real::checked::RealAdd(realTotal, measure.real(caseArray, n));
     } else {
@@ -55,6 +48,17 @@ void RunSize(CaseMeasure measure, int n) {
 }
 
 }  // namespace
+
+void ReadCase(textio::TextFile& f, int n, CaseArray& a) {
+  // The error position is not looked at: a bad or missing line gives 0.
+  int32_t values[kMaxSize];
+  textio::ReadIntegerLines(f, kFieldWidth, values, n);
+  for (int i = 1; i <= n; ++i) a.element[i] = Wrap16(values[i - 1]);
+}
+
+real::Real AverageOf(real::Real total) {
+  return real::checked::RealDivide(total, real::RealFromInteger(100));
+}
 
 void RunExperiment(CaseMeasure measure) {
   for (int n = 6; n != 26; n += 2) RunSize(measure, n);
