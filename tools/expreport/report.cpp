@@ -415,10 +415,20 @@ std::string RuleLine(const Layout& layout) {
 std::string WrapNotes(const std::vector<Row>& rows) {
   std::string notes;
   for (const Row& row : rows) {
+    bool told[kMeasureCount] = {};
     for (int m = 0; m < kMeasureCount; ++m) {
-      if (!row.read || !row.wrapped[m]) continue;
+      if (!row.read || !row.wrapped[m] || told[m]) continue;
+      // One line for the measures whose totals ran alike.
+      std::string names = kMeasureNames[m];
+      for (int other = m + 1; other < kMeasureCount; ++other) {
+        if (row.wrapped[other] && row.exactTotal[other] == row.exactTotal[m] &&
+            row.firstOutside[other] == row.firstOutside[m]) {
+          names += std::string(", ") + kMeasureNames[other];
+          told[other] = true;
+        }
+      }
       const int64_t printed = experiment::Wrap16(static_cast<int32_t>(row.exactTotal[m]));
-      notes += "  size " + std::to_string(row.size) + ", " + kMeasureNames[m] +
+      notes += "  size " + std::to_string(row.size) + ", " + names +
                ": the total leaves the range at case " + std::to_string(row.firstOutside[m]) +
                " of " + std::to_string(row.cases) + "; true total " + Signed(row.exactTotal[m]) +
                ", printed as " + Signed(printed) + " / 100\n";

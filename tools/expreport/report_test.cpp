@@ -244,7 +244,7 @@ TEST(FormatTable, AlignsTheColumnsAndExplains) {
   EXPECT_NE(lines[5].find("0.10 "), std::string::npos);
   EXPECT_NE(lines[7].find("-327.52\xE2\x80\xA0"), std::string::npos);  // the mark
   EXPECT_EQ(lines[6], "   8  t.8 not found: the programs stop here with Runtime error 002 at 0001:0002.");
-  EXPECT_NE(table.find("size 24, subrounds: the total leaves the range at case 1366 of 1366; "
+  EXPECT_NE(table.find("size 24, subrounds, pairdiv, pairscan: the total leaves the range at case 1366 of 1366; "
                        "true total 32784, printed as \xE2\x88\x92" "32752 / 100"),
             std::string::npos);
   EXPECT_NE(table.find("The programs stop at size 8 with that report and exit code 2"),
