@@ -45,7 +45,8 @@ experiments that average per-case counts over test sets (subrounds,\n\
 pairhalf, pairdiv, pairscan). All of them compute in a binary floating-point\n\
 type of 40 significant bits whose arithmetic is reproduced to the bit, and\n\
 print their figures to the byte. With a calculator over that arithmetic\n\
-(realcalc) and a writer of reproducible test sets (gentests).")
+(realcalc), a writer of reproducible test sets (gentests) and a report of\n\
+the four experiments over a folder as a table, CSV and chart (expreport).")
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE package_arch
                 OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE arch_status)
 if(NOT arch_status EQUAL 0 OR NOT package_arch)

@@ -32,7 +32,7 @@ void WriteAverage(int n, real::Real total) {
   textio::WriteText(kLineStart);
   textio::WriteInteger(n, 2);
   textio::WriteText(kLineMiddle);
-  textio::WriteFixed(real::checked::RealDivide(total, real::RealFromInteger(100)), 6, 2);
+  textio::WriteFixed(AverageOf(total), 6, 2);
   textio::WriteLineEnd();
 }
 
@@ -62,6 +62,10 @@ void ReadCase(textio::TextFile& f, int n, CaseArray& a) {
   int32_t values[kMaxSize];
   textio::ReadIntegerLines(f, kFieldWidth, values, n);
   for (int i = 1; i <= n; ++i) a.element[i] = Wrap16(values[i - 1]);
+}
+
+real::Real AverageOf(real::Real total) {
+  return real::checked::RealDivide(total, real::RealFromInteger(100));
 }
 
 void RunExperiment(CaseMeasure measure) {

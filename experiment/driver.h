@@ -16,10 +16,16 @@ struct CaseMeasure {
   real::Real (*real)(const CaseArray& a, int n) = nullptr;
 };
 
-// One case of size n from f into elements 1..n of a: n lines of at most
-// 10 characters, each line's value (0 for a line that is not an integer, and
-// for a line missing at the end of the data) kept to its low 16 bits.
+// Reads one case of size n from f into elements 1..n: n lines, each read
+// as a field of at most 10 characters and the line end skipped, the element
+// the low 16 bits of ParseInteger of the field (0 for a line that is not an
+// integer and for a line missing at the end of the data). A failed read
+// stops the run, as every read of f does.
 void ReadCase(textio::TextFile& f, int n, CaseArray& a);
+
+// The figure of a size: the total divided by the Real 100, which the line
+// shows with WriteFixed(figure, 6, 2).
+real::Real AverageOf(real::Real total);
 
 // Never returns: it ends the program through EndProgram(0), or through the
 // stop of a failed file or console operation.

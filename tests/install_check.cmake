@@ -11,7 +11,7 @@ endif()
 
 set(readme share/doc/numcon/README.md)
 set(missing "")
-foreach(program subrounds pairhalf pairdiv pairscan minstep deltamin gentests realcalc)
+foreach(program subrounds pairhalf pairdiv pairscan minstep deltamin gentests realcalc expreport)
   foreach(file bin/${program} share/man/man1/${program}.1.gz)
     if(NOT EXISTS ${PREFIX}/${file})
       list(APPEND missing ${file})

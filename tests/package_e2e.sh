@@ -21,7 +21,7 @@ dpkg-deb --contents "$package" >"$work/contents" || fail "dpkg-deb cannot list $
 outside=$(awk '{ print $6 }' "$work/contents" | grep -v -E '^\./(usr/.*)?$')
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
-for page in minstep deltamin subrounds pairhalf pairdiv pairscan gentests realcalc; do
+for page in minstep deltamin subrounds pairhalf pairdiv pairscan gentests realcalc expreport; do
   grep -q " \./usr/bin/$page\$" "$work/contents" || fail "usr/bin/$page is missing"
   grep -q " \./usr/share/man/man1/$page\.1\.gz\$" "$work/contents" ||
     fail "the man page of $page is missing"
