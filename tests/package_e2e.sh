@@ -36,9 +36,11 @@ else
 fi
 
 dpkg-deb -x "$package" "$work/root"
-"$top/scripts/demo" "$bindir" >"$work/build.out" 2>&1
+# One chart path for both runs, so that the texts that name it agree.
+"$top/scripts/demo" "$bindir" "$work/chart.svg" >"$work/build.out" 2>&1
 rc_build=$?
-"$top/scripts/demo" "$work/root/usr/bin" >"$work/package.out" 2>&1
+mv "$work/chart.svg" "$work/build.svg"
+"$top/scripts/demo" "$work/root/usr/bin" "$work/chart.svg" >"$work/package.out" 2>&1
 rc_package=$?
 [ "$rc_build" -eq 0 ] || fail "the demo with the build's programs exits $rc_build"
 [ "$rc_package" -eq 0 ] || fail "the demo with the package's programs exits $rc_package"
@@ -46,6 +48,7 @@ cmp -s "$work/build.out" "$work/package.out" || {
   fail "the package's programs print other bytes than the build's"
   diff <(od -c "$work/build.out") <(od -c "$work/package.out") | head -10
 }
+cmp -s "$work/build.svg" "$work/chart.svg" || fail "the package's expreport draws another chart"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package checks pass: $package"
