@@ -9,17 +9,10 @@ set -u
 export LC_ALL=C
 bin=$(cd "$1" && pwd)
 examples=$(cd "$2" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/e2e_lib.sh"
 sizes="6 8 10 12 14 16 18 20 22 24"
 mark=$(printf '\xe2\x80\xa0')  # the wrap mark
 bar=$(printf '\xe2\x94\x82')   # the bar before each column group
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Runs expreport with the given arguments; sets rc, out (stdout file) and err.
 run() {
@@ -201,8 +194,4 @@ run --version
 run "$work/nonexistent"
 [ "$rc" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "a missing folder: exit $rc"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all expreport scenarios pass"
+finish "expreport scenarios"

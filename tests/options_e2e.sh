@@ -7,13 +7,7 @@ set -u
 bin=$1
 version=$2
 examples=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/e2e_lib.sh"
 
 mkdir "$work/fifos" "$work/data"
 for f in inp1.txt t.6 t.8 t.10 t.12 t.14 t.16 t.18 t.20 t.22 t.24; do
@@ -70,5 +64,4 @@ for program in $screen_programs $experiments; do
   cmp -s "$work/plain" "$work/out" || fail "$program '': the output differs from a run without arguments"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "options: pass"
+finish "options"

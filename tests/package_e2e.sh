@@ -7,13 +7,7 @@ set -u
 package=$1
 bindir=$2
 top=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/e2e_lib.sh"
 
 [ -f "$package" ] || { echo "FAIL no package at $package"; exit 1; }
 
@@ -50,5 +44,4 @@ cmp -s "$work/build.out" "$work/package.out" || {
 }
 cmp -s "$work/build.svg" "$work/chart.svg" || fail "the package's expreport draws another chart"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "package checks pass: $package"
+finish "package checks"

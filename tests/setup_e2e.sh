@@ -8,14 +8,7 @@ set -u
 export LC_ALL=C
 top=$1
 bin=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/e2e_lib.sh"
 
 # Stand-ins: every package is installed except those in $MISSING; apt-get
 # and sudo log their arguments; id -u gives $FAKE_UID.
@@ -94,7 +87,4 @@ tr -d '\r' <"$work/demo" >"$work/demo.lf"
 grep -qx '   n  = 3' "$work/demo.lf" && grep -qx 'x\[2\]=1.5' "$work/demo.lf" &&
   grep -qx 'dmin= 5.0E-01' "$work/demo.lf" || fail "the demo's deltamin part: $(cat "$work/demo.lf")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed" >&2
-  exit 1
-fi
+finish "set-up"

@@ -158,29 +158,25 @@ TEST(FormatsModel, FixedAndExponentFormsOfRandomReals) {
   const uint64_t seed = 20261220;
   std::mt19937_64 gen(seed);
   int failures = 0;
+  auto expect = [&](int trial, const char* form, Real x, int arg, const std::string& actual,
+                    const std::string& expected) {
+    if (actual == expected) return;
+    ADD_FAILURE() << "seed " << seed << " trial " << trial << ": " << form << "("
+                  << real::RealHex(x) << ", " << arg << ") gave " << actual << ", expected "
+                  << expected;
+    ++failures;
+  };
   for (int trial = 0; trial < 20000 && failures < 10; ++trial) {
     uint8_t bytes[6];
     RandomBytes(gen, bytes);
     Real x = real::DecodeReal(bytes);
     for (int decimals = -1; decimals <= 12; ++decimals) {
-      std::string expected = ModelFixed(bytes, decimals);
-      std::string actual(FixedText(x, decimals).view());
-      if (actual != expected) {
-        ADD_FAILURE() << "seed " << seed << " trial " << trial << ": FixedText("
-                      << real::RealHex(x) << ", " << decimals << ") gave " << actual
-                      << ", expected " << expected;
-        ++failures;
-      }
+      expect(trial, "FixedText", x, decimals, std::string(FixedText(x, decimals).view()),
+             ModelFixed(bytes, decimals));
     }
     for (int width : {0, 5, 7, 8, 9, 12, 16, 17, 20}) {
-      std::string expected = ModelScientific(bytes, width);
-      std::string actual(ScientificText(x, width).view());
-      if (actual != expected) {
-        ADD_FAILURE() << "seed " << seed << " trial " << trial << ": ScientificText("
-                      << real::RealHex(x) << ", " << width << ") gave " << actual
-                      << ", expected " << expected;
-        ++failures;
-      }
+      expect(trial, "ScientificText", x, width, std::string(ScientificText(x, width).view()),
+             ModelScientific(bytes, width));
     }
   }
 }

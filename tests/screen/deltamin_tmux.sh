@@ -18,7 +18,6 @@
 set -u
 scenario=$1
 deltamin=$2
-work=$(mktemp -d)
 . "$(dirname "$0")/tmux_lib.sh"
 mkdir "$work/run"
 

@@ -20,7 +20,6 @@
 set -u
 scenario=$1
 minstep=$2
-work=$(mktemp -d)
 . "$(dirname "$0")/tmux_lib.sh"
 
 mkdir "$work/run"

@@ -3,7 +3,8 @@
 # locale: a private tmux server per run, a wrapper in the pane that records
 # the terminal's modes before and after the program and its exit status,
 # and polling (with a time limit) instead of fixed sleeps.
-# Sourced by the scenario scripts; they set $work (a temporary folder).
+# Sourced by the scenario scripts, after they set $scenario; the scratch
+# folder $work and the failure count come from the shared e2e library.
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed"
@@ -15,13 +16,9 @@ unset LC_ALL LC_CTYPE
 unset TMUX  # a private server, also when the tests run inside tmux
 socket="numcon-screen-$$-$RANDOM"
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e_lib.sh"
 trap 'tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
-
-failures=0
-fail() {
-  echo "FAIL $scenario: $*"
-  failures=$((failures + 1))
-}
+fail_prefix="$scenario: "  # each failure names the scenario
 
 # start PROGRAM [REDIRECT]: runs PROGRAM in $work/run in a fresh pane; with
 # REDIRECT its standard output goes to $work/out, else to the terminal.
