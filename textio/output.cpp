@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "textio/convert.h"
+#include "textio/failure.h"
 #include "textio/platform.h"
 
 namespace textio {

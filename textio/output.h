@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "real/real.h"
-#include "textio/stop.h"
+#include "textio/status.h"
 
 namespace textio {
 

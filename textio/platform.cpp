@@ -21,8 +21,6 @@ namespace textio {
 namespace platform {
 namespace {
 
-constexpr int kGeneralFailure = 162;
-
 volatile sig_atomic_t breakFlag = 0;
 bool handlersInstalled = false;
 struct sigaction savedInterrupt;
@@ -31,18 +29,11 @@ extern "C" void OnInterrupt(int) { breakFlag = 1; }
 
 IoStatus Failure(int err, Call call) { return IoStatus{CodeOfErrno(err, call), err}; }
 
-// True for the numbers that textio raises itself, which an errno passed
-// through must not imitate.
-bool IsOwnCode(int code) {
-  return (code >= 100 && code <= 106) || (code >= 150 && code <= 162) ||
-         (code >= 200 && code <= 205);
-}
-
 int CodeOfIoError(Call call) {
   switch (call) {
-    case Call::kRead: return 161;
-    case Call::kWrite: return 160;
-    default: return kGeneralFailure;
+    case Call::kRead: return kCodeReadFault;
+    case Call::kWrite: return kCodeWriteFault;
+    default: return kCodeGeneralFailure;
   }
 }
 
@@ -50,20 +41,20 @@ int CodeOfIoError(Call call) {
 
 int CodeOfErrno(int err, Call call) {
   switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
+    case ENOENT: return kCodeFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kCodePathNotFound;
+    case EMFILE: case ENFILE: return kCodeTooManyFiles;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return kCodeAccessDenied;
     case ENOSPC: case EDQUOT: case EFBIG: return kCodeDiskWrite;
     case ENXIO: case ENODEV:
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
 #endif
-      return 152;
+      return kCodeNotReady;
     case EIO: return CodeOfIoError(call);
     default: break;
   }
-  if (err < 1 || err > 255 || IsOwnCode(err)) return kGeneralFailure;
+  if (err < 1 || err > 255 || IsOwnCode(err)) return kCodeGeneralFailure;
   return err;
 }
 
@@ -77,7 +68,7 @@ IoStatus MissingFile(const char* name) {
   struct stat st;
   if (slash != std::string::npos) {
     folder.resize(slash == 0 ? 1 : slash);
-    if (stat(folder.c_str(), &st) != 0) return IoStatus{3, ENOENT};
+    if (stat(folder.c_str(), &st) != 0) return IoStatus{kCodePathNotFound, ENOENT};
   }
   return Failure(ENOENT, Call::kOpen);
 }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textio/stop.h"
+#include "textio/status.h"
 
 namespace textio {
 namespace platform {
@@ -33,9 +33,9 @@ enum class Call : uint8_t { kOpen, kRead, kWrite, kClose };
 //                                    descriptor), EAGAIN 11, EPIPE 32 (a
 //                                    pipe without reader; SIGPIPE is ignored)
 //                                    ... but a number that would read as one
-//                                    of textio's own codes (100 to 106, 150
-//                                    to 162, 200 to 205) or lies outside
-//                                    1 to 255 becomes 162.
+//                                    of textio's own codes (IsOwnCode of
+//                                    status.h) or lies outside 1 to 255
+//                                    becomes 162.
 int CodeOfErrno(int err, Call call);
 
 // open(name, O_RDONLY), retried on EINTR unless the break is pending; a
