@@ -5,12 +5,12 @@
 // the break action installed here draws "^C" first.
 #include "screen/console.h"
 
-#include "screen/display.h"
 #include "screen/editor.h"
 #include "screen/keys.h"
 #include "screen/model.h"
 #include "screen/render.h"
 #include "screen/terminal.h"
+#include "textio/display.h"
 #include "textio/textio.h"
 
 namespace screen {
@@ -24,7 +24,7 @@ constexpr int kTerminalGone = -2;  // no key can come any more
 
 struct Console {
   bool active = false;
-  Display display;
+  const textio::Display* display = nullptr;  // the terminal's, shared with textio
   CursorModel model;
   Renderer renderer;
   WindowCells cells;
@@ -110,10 +110,10 @@ void ShowBreak() {
 }
 
 void StartDrawing() {
-  LoadDisplay(console.display);
-  console.decoder = KeyDecoder(EraseCharacter(), console.display.charset,
-                               console.display.charset == textio::DisplayCharset::kOther
-                                   ? console.display.keyMap
+  console.display = &textio::TerminalDisplay();
+  console.decoder = KeyDecoder(EraseCharacter(), console.display->charset,
+                               console.display->charset == textio::DisplayCharset::kOther
+                                   ? console.display->keyMap
                                    : nullptr);
   console.renderer.codes = LoadTerminalCodes();
   int width = 80, height = 25;
@@ -121,7 +121,7 @@ void StartDrawing() {
   int col = 0, row = height - 1;  // no answer: the start of the last line
   QueryCursor(kCursorReportWaitMs, &col, &row);
   console.model = MakeCursorModel(width, height, col, row);
-  console.renderer.glyphs = &console.display.glyphs;
+  console.renderer.glyphs = &console.display->glyphs;
   console.renderer.width = console.model.width;
   console.renderer.height = console.model.height;
   SetTerminalSize(console.renderer, width, height);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace textio {
@@ -195,6 +196,34 @@ size_t Cp866ToUtf8(const uint8_t* in, size_t n, char* out, bool passControls) {
     }
   }
   return w;
+}
+
+namespace {
+
+void SetGlyph(GlyphTable& t, int byte, const char* text, size_t n, bool oneColumn) {
+  std::memcpy(t.text[byte], text, n);
+  t.length[byte] = static_cast<uint8_t>(n);
+  t.oneColumn[byte] = oneColumn;
+}
+
+}  // namespace
+
+void BuildUtf8Glyphs(GlyphTable& t) {
+  for (int b = 0; b < 256; ++b) {
+    char utf8[4];
+    const uint16_t glyph = kCp866Glyph[b];
+    const int n = EncodeUtf8(glyph, utf8);
+    SetGlyph(t, b, utf8, static_cast<size_t>(n), glyph < 0x2000);
+  }
+}
+
+void BuildCp866Glyphs(GlyphTable& t) {
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    if (b == 0) c = ' ';
+    if ((b > 0 && b < 32) || b == 127) c = '?';
+    SetGlyph(t, b, &c, 1, true);
+  }
 }
 
 }  // namespace textio

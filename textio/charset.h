@@ -1,6 +1,7 @@
 // The programs' text is code page 866 (DOS Cyrillic). This is what a
 // terminal in another character set needs: the glyph a DOS screen shows for
-// each byte, the byte for a typed character, UTF-8 encoding and an
+// each byte and the table of what a terminal is sent for it, the byte for a
+// typed character, UTF-8 encoding and an
 // incremental UTF-8 decoder for keyboard input, and the terminal's character
 // set told from its locale's codeset name. Pure: no I/O, no heap.
 #pragma once
@@ -86,5 +87,25 @@ DisplayCharset DisplayCharsetFromCodeset(const char* codeset);
 // With passControls, bytes 0x00-0x1F and 0x7F go out unchanged instead, for
 // a terminal that should act on CR, LF, BEL, BS ... itself.
 size_t Cp866ToUtf8(const uint8_t* in, size_t n, char* out, bool passControls = false);
+
+// What a terminal is sent for each byte: at most 8 bytes, and whether the
+// terminal surely advances its cursor by exactly one column for it.
+struct GlyphTable {
+  char text[256][8] = {};
+  uint8_t length[256] = {};
+  bool oneColumn[256] = {};
+};
+
+// A UTF-8 terminal: every byte as the UTF-8 of its glyph (kCp866Glyph), the
+// control bytes' symbols included. Latin and Cyrillic letters and the
+// no-break space are one column wide; the symbols from U+2000 on (arrows,
+// box drawing, shades, the faces of 01 and 02) are ambiguous in width on
+// some terminals, so a screen sets the cursor again after them.
+void BuildUtf8Glyphs(GlyphTable& t);
+
+// A terminal in code page 866: the bytes 32 to 255 unchanged except 127,
+// byte 0 a blank; the other control bytes and 127 have no form the
+// terminal would show rather than act on, and appear as '?'.
+void BuildCp866Glyphs(GlyphTable& t);
 
 }  // namespace textio

@@ -5,17 +5,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
-
-#include "textio/charset.h"
 
 namespace textio {
 namespace platform {
@@ -151,50 +146,6 @@ bool IsCharDevice(int fd) {
 bool IsRegularFile(int fd) {
   struct stat st;
   return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-namespace {
-
-void MapThroughUtf8(DisplayMap& map) {
-  for (int b = 128; b < 256; ++b) {
-    uint8_t byte = static_cast<uint8_t>(b);
-    map.length[b - 128] = static_cast<uint8_t>(Cp866ToUtf8(&byte, 1, map.text[b - 128]));
-  }
-}
-
-void MapThroughIconv(DisplayMap& map, const char* codeset) {
-  iconv_t cd = iconv_open(codeset, "CP866");
-  for (int b = 128; b < 256; ++b) {
-    char in = static_cast<char>(b);
-    char* inPtr = &in;
-    size_t inLeft = 1;
-    char* outPtr = map.text[b - 128];
-    size_t outLeft = sizeof map.text[0];
-    bool converted = cd != reinterpret_cast<iconv_t>(-1) &&
-                     iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
-    if (converted) {
-      map.length[b - 128] = static_cast<uint8_t>(sizeof map.text[0] - outLeft);
-    } else {
-      map.text[b - 128][0] = '?';
-      map.length[b - 128] = 1;
-    }
-  }
-  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-}
-
-}  // namespace
-
-void LoadDisplayMap(DisplayMap& map) {
-  const char* current = setlocale(LC_CTYPE, nullptr);
-  std::string saved = current ? current : "C";
-  setlocale(LC_CTYPE, "");  // when the environment names no valid locale, "C" stays
-  std::string codeset = nl_langinfo(CODESET);
-  switch (DisplayCharsetFromCodeset(codeset.c_str())) {
-    case DisplayCharset::kCp866: map.active = false; break;
-    case DisplayCharset::kUtf8: map.active = true; MapThroughUtf8(map); break;
-    case DisplayCharset::kOther: map.active = true; MapThroughIconv(map, codeset.c_str()); break;
-  }
-  setlocale(LC_CTYPE, saved.c_str());
 }
 
 void InstallSignalHandlers() {
