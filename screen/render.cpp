@@ -5,6 +5,7 @@
 #include "screen/render.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace screen {
@@ -32,12 +33,8 @@ void MoveTo(Renderer& r, int col, int row) {
 
 void AppendDecimal(Frame& out, int v) {
   char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  while (n > 0) Append(out, &digits[--n], 1);
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
+  Append(out, digits, static_cast<size_t>(r.ptr - digits));
 }
 
 // The terminal before its first size is given is taken as the window.
