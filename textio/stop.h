@@ -21,6 +21,14 @@ struct ReportText {
 };
 ReportText FormatReport(int code, Location where);
 
+// The last step of every end, after the stop sequence: by default the
+// report (length 0 for none: the normal end, the break, the hang-up) goes
+// straight to descriptor 1 and the process ends with the low 8 bits of the
+// code. A harness that must outlive a stop (the fuzz targets) installs its
+// own end here, which must not return either; nullptr gives the default.
+using ProcessEnd = void (*)(int code, const ReportText& report);
+void SetProcessEnd(ProcessEnd end);
+
 // The normal end with the given exit code (its low 8 bits). If the last
 // bytes of the console output cannot be written, the run ends as
 // StopWithError with the code of that write instead.
