@@ -28,7 +28,7 @@ struct Console {
   CursorModel model;
   Renderer renderer;
   WindowCells cells;
-  KeyDecoder decoder{0};
+  KeyDecoder decoder = MakeKeyDecoder(0);
 };
 
 Console console;
@@ -65,9 +65,9 @@ int NextKey() {
   for (;;) {
     uint8_t byte = 0;
     int key = kNoKey;
-    switch (ReadTerminalByte(&byte, console.decoder.WantsTimeout() ? kEscWaitMs : -1)) {
-      case ReadResult::kByte: key = console.decoder.Push(byte); break;
-      case ReadResult::kTimeout: key = console.decoder.Timeout(); break;
+    switch (ReadTerminalByte(&byte, WantsTimeout(console.decoder) ? kEscWaitMs : -1)) {
+      case ReadResult::kByte: key = DecodeByte(console.decoder, byte); break;
+      case ReadResult::kTimeout: key = DecodeTimeout(console.decoder); break;
       case ReadResult::kBreak: break;
       case ReadResult::kGone: return kTerminalGone;
     }
@@ -101,7 +101,7 @@ textio::IoStatus ReleaseScreen(textio::TextFile&) {
 
 void ShowBreak() {
   if (!console.active) return;
-  console.decoder.Reset();
+  ResetDecoder(console.decoder);
   DiscardInput();
   static const uint8_t kShown[] = {'^', 'C', 13, 10};
   BeginUpdate();
@@ -111,7 +111,7 @@ void ShowBreak() {
 
 void StartDrawing() {
   console.display = &textio::TerminalDisplay();
-  console.decoder = KeyDecoder(EraseCharacter(), console.display->charset,
+  console.decoder = MakeKeyDecoder(EraseCharacter(), console.display->charset,
                                console.display->charset == textio::DisplayCharset::kOther
                                    ? console.display->keyMap
                                    : nullptr);

@@ -30,8 +30,8 @@ int EncodeUtf8(uint32_t codePoint, char out[4]);
 // The blank of byte 0x00 is U+0020 and gives 0x20.
 int Cp866FromUnicode(uint32_t codePoint);
 
-// Decodes UTF-8 one byte at a time, as keys arrive. Each byte yields one
-// Result:
+// Decodes UTF-8 one byte at a time, as keys arrive (PushUtf8). Each byte
+// yields one Result:
 //   kNeedMore   the byte began or continued a sequence that is not complete;
 //   kCodePoint  the byte completed a character (or was ASCII);
 //   kInvalid    the byte cannot start a sequence: a stray continuation byte
@@ -53,23 +53,20 @@ struct Utf8Decoder {
     bool abandoned = false;  // an unfinished sequence before this byte was dropped
   };
 
-  Result Push(uint8_t byte);
-
-  // Drops an unfinished sequence, e.g. when input pauses or ends; true if
-  // there was one (to be reported as invalid).
-  bool Flush();
-
-  // True while a sequence has begun and is not complete.
-  bool Pending() const { return remaining != 0; }
-
- private:
-  Result Start(uint8_t byte, bool abandonedBefore);
-
   uint32_t value = 0;    // the bits gathered so far
   uint8_t remaining = 0; // continuation bytes still expected
   uint8_t low = 0x80;    // the range the next continuation byte must lie in
   uint8_t high = 0xBF;
 };
+
+Utf8Decoder::Result PushUtf8(Utf8Decoder& d, uint8_t byte);
+
+// Drops an unfinished sequence, e.g. when input pauses or ends; true if
+// there was one (to be reported as invalid).
+bool FlushUtf8(Utf8Decoder& d);
+
+// True while a sequence has begun and is not complete.
+inline bool Utf8Pending(const Utf8Decoder& d) { return d.remaining != 0; }
 
 // The terminal's character set as far as the programs care: CP866 itself
 // (bytes go out unchanged), UTF-8 (bytes go out as their glyphs), or

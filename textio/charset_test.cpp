@@ -125,7 +125,7 @@ TEST(Cp866ToUtf8, StaysWithinItsBuffer) {
     Utf8Decoder d;
     std::vector<uint32_t> got;
     for (size_t i = 0; i < n; ++i) {
-      const Utf8Decoder::Result r = d.Push(static_cast<uint8_t>(out[i]));
+      const Utf8Decoder::Result r = PushUtf8(d, static_cast<uint8_t>(out[i]));
       ASSERT_FALSE(r.abandoned);
       ASSERT_NE(r.status, Utf8Decoder::Status::kInvalid);
       if (r.status == Utf8Decoder::Status::kCodePoint) got.push_back(r.codePoint);
@@ -230,12 +230,12 @@ std::vector<int64_t> Decode(const std::string& bytes) {
   Utf8Decoder d;
   std::vector<int64_t> events;
   for (char c : bytes) {
-    const Utf8Decoder::Result r = d.Push(static_cast<uint8_t>(c));
+    const Utf8Decoder::Result r = PushUtf8(d, static_cast<uint8_t>(c));
     if (r.abandoned) events.push_back(kBad);
     if (r.status == Utf8Decoder::Status::kCodePoint) events.push_back(r.codePoint);
     if (r.status == Utf8Decoder::Status::kInvalid) events.push_back(kBad);
   }
-  if (d.Flush()) events.push_back(kBad);
+  if (FlushUtf8(d)) events.push_back(kBad);
   return events;
 }
 
@@ -312,15 +312,15 @@ TEST(Utf8Decoder, RoundTripsEveryScalarValue) {
     char buf[4];
     const int n = EncodeUtf8(c, buf);
     for (int i = 0; i < n; ++i) {
-      const Utf8Decoder::Result r = d.Push(static_cast<uint8_t>(buf[i]));
+      const Utf8Decoder::Result r = PushUtf8(d, static_cast<uint8_t>(buf[i]));
       ASSERT_FALSE(r.abandoned) << std::hex << c;
       if (i + 1 < n) {
         ASSERT_EQ(r.status, Utf8Decoder::Status::kNeedMore) << std::hex << c;
-        ASSERT_TRUE(d.Pending());
+        ASSERT_TRUE(Utf8Pending(d));
       } else {
         ASSERT_EQ(r.status, Utf8Decoder::Status::kCodePoint) << std::hex << c;
         ASSERT_EQ(r.codePoint, c);
-        ASSERT_FALSE(d.Pending());
+        ASSERT_FALSE(Utf8Pending(d));
       }
     }
   }
@@ -328,16 +328,16 @@ TEST(Utf8Decoder, RoundTripsEveryScalarValue) {
 
 TEST(Utf8Decoder, FlushDropsOnlyAnUnfinishedSequence) {
   Utf8Decoder d;
-  EXPECT_FALSE(d.Flush());
-  d.Push(0xE2);
-  d.Push(0x95);
-  EXPECT_TRUE(d.Flush());
-  EXPECT_FALSE(d.Pending());
-  EXPECT_FALSE(d.Flush());
+  EXPECT_FALSE(FlushUtf8(d));
+  PushUtf8(d, 0xE2);
+  PushUtf8(d, 0x95);
+  EXPECT_TRUE(FlushUtf8(d));
+  EXPECT_FALSE(Utf8Pending(d));
+  EXPECT_FALSE(FlushUtf8(d));
   // After a flush a continuation byte is stray, and a new sequence decodes.
-  EXPECT_EQ(d.Push(0x94).status, Utf8Decoder::Status::kInvalid);
-  d.Push(0xD0);
-  const Utf8Decoder::Result r = d.Push(0x94);
+  EXPECT_EQ(PushUtf8(d, 0x94).status, Utf8Decoder::Status::kInvalid);
+  PushUtf8(d, 0xD0);
+  const Utf8Decoder::Result r = PushUtf8(d, 0x94);
   EXPECT_EQ(r.status, Utf8Decoder::Status::kCodePoint);
   EXPECT_EQ(r.codePoint, 0x0414u);
 }

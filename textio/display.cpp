@@ -64,7 +64,7 @@ void ConvertKeys(int16_t keyMap[128], const char* codeset) {
     const int n = Convert(cd, &in, 1, out, sizeof out);
     Utf8Decoder decoder;
     for (int k = 0; k < n; ++k) {
-      const Utf8Decoder::Result r = decoder.Push(static_cast<uint8_t>(out[k]));
+      const Utf8Decoder::Result r = PushUtf8(decoder, static_cast<uint8_t>(out[k]));
       if (r.status == Utf8Decoder::Status::kCodePoint && k == n - 1) {
         keyMap[i] = static_cast<int16_t>(Cp866FromUnicode(r.codePoint));
       }
