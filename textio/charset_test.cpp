@@ -399,7 +399,7 @@ TEST(DisplayCharsetFromCodeset, Names) {
   }
 }
 
-TEST(Glyphs, Utf8AndCodePage866) {
+TEST(GlyphTable, Utf8AndCodePage866) {
   GlyphTable utf8;
   BuildUtf8Glyphs(utf8);
   GlyphTable cp866;

@@ -17,7 +17,7 @@ std::string Glyph(const Display& d, uint8_t byte) {
   return std::string(d.glyphs.text[byte], d.glyphs.length[byte]);
 }
 
-TEST(Display, AsciiLocaleShowsWhatItCanAndNeverAControl) {
+TEST(LoadDisplay, AsciiLocaleShowsWhatItCanAndNeverAControl) {
   setenv("LC_ALL", "C", 1);
   Display d;
   LoadDisplay(d);
@@ -33,7 +33,7 @@ TEST(Display, AsciiLocaleShowsWhatItCanAndNeverAControl) {
   EXPECT_STREQ(setlocale(LC_CTYPE, nullptr), "C");
 }
 
-TEST(Display, Utf8Locale) {
+TEST(LoadDisplay, Utf8LocaleShowsEveryByteAsItsGlyph) {
   setenv("LC_ALL", "C.UTF-8", 1);
   Display d;
   LoadDisplay(d);
@@ -45,7 +45,7 @@ TEST(Display, Utf8Locale) {
 
 // What the console output shows at a terminal: bytes 128 to 255 through the
 // glyphs whenever the set is not CP866.
-TEST(Display, FollowsTheLocaleAndLeavesItAlone) {
+TEST(LoadDisplay, FollowsTheLocaleAndLeavesItAlone) {
   const char* saved = std::getenv("LC_ALL");
   std::string savedValue = saved ? saved : "";
   std::string before = setlocale(LC_CTYPE, nullptr);
