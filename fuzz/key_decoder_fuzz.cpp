@@ -52,34 +52,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const uint8_t waits = in.Byte();
   std::string_view typed = in.Rest();
 
-  KeyDecoder decoder(erase, charset, map);
-  KeyDecoder fresh(erase, charset, map);  // restarted at every return to ground
+  KeyDecoder decoder = screen::MakeKeyDecoder(erase, charset, map);
+  KeyDecoder fresh = screen::MakeKeyDecoder(erase, charset, map);  // restarted at every return to ground
   bool ground = true;                     // both are known to be on plain ground
   bool afterEsc = false;                  // the last byte was an ESC taken on ground
   SequenceTracker seq;
   for (size_t i = 0; i < typed.size(); ++i) {
     const uint8_t byte = static_cast<uint8_t>(typed[i]);
-    const int key = decoder.Push(byte);
-    const int again = fresh.Push(byte);
+    const int key = DecodeByte(decoder, byte);
+    const int again = DecodeByte(fresh, byte);
     FUZZ_CHECK(ValidKey(key));
     FUZZ_CHECK(key == again);
     if (seq.state == SequenceTracker::kLinuxKey) {
-      FUZZ_CHECK(key == screen::kExtendedKey && !decoder.WantsTimeout());
+      FUZZ_CHECK(key == screen::kExtendedKey && !WantsTimeout(decoder));
       seq.state = SequenceTracker::kNone;
     } else if (seq.state != SequenceTracker::kNone) {
       if (seq.state == SequenceTracker::kCsi && seq.kept == 1 && byte == '[') {
-        FUZZ_CHECK(key == screen::kNoKey && decoder.WantsTimeout());
+        FUZZ_CHECK(key == screen::kNoKey && WantsTimeout(decoder));
         seq.state = SequenceTracker::kLinuxKey;
       } else if (byte >= 0x20 && byte <= 0x3F && ++seq.kept < screen::kMaxSequence) {
-        FUZZ_CHECK(key == screen::kNoKey && decoder.WantsTimeout());
+        FUZZ_CHECK(key == screen::kNoKey && WantsTimeout(decoder));
       } else if (byte >= 0x20 && byte <= 0x7E) {  // a final byte, or the limit reached
-        FUZZ_CHECK(key == screen::kExtendedKey && !decoder.WantsTimeout());
+        FUZZ_CHECK(key == screen::kExtendedKey && !WantsTimeout(decoder));
         seq.state = SequenceTracker::kNone;
       } else {
         // The sequence is dropped and the byte decoded on its own.
-        KeyDecoder probe(erase, charset, map);
-        FUZZ_CHECK(key == probe.Push(byte));
-        FUZZ_CHECK(decoder.WantsTimeout() == probe.WantsTimeout());
+        KeyDecoder probe = screen::MakeKeyDecoder(erase, charset, map);
+        FUZZ_CHECK(key == DecodeByte(probe, byte));
+        FUZZ_CHECK(WantsTimeout(decoder) == WantsTimeout(probe));
         fresh = probe;
         seq.state = SequenceTracker::kNone;
         ground = true;  // the byte was taken as on ground
@@ -89,30 +89,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       seq.state = byte == '[' ? SequenceTracker::kCsi : SequenceTracker::kSs3;
       seq.kept = 1;
     }
-    FUZZ_CHECK(decoder.SequenceLength() <= static_cast<size_t>(screen::kMaxSequence));
+    FUZZ_CHECK(decoder.sequenceLength <= static_cast<size_t>(screen::kMaxSequence));
     if (ground && byte < 0x80 && byte != 27) FUZZ_CHECK(key == PlainKey(byte, erase));
-    if (ground && byte == 27) FUZZ_CHECK(key == screen::kNoKey && decoder.WantsTimeout());
+    if (ground && byte == 27) FUZZ_CHECK(key == screen::kNoKey && WantsTimeout(decoder));
     if (ground && byte >= 0x80 && charset == textio::DisplayCharset::kCp866) FUZZ_CHECK(key == byte);
-    if (afterEsc && byte == 27) FUZZ_CHECK(key == screen::kEscKey && decoder.WantsTimeout());
-    if (afterEsc && (byte == '[' || byte == 'O')) FUZZ_CHECK(key == screen::kNoKey && decoder.WantsTimeout());
+    if (afterEsc && byte == 27) FUZZ_CHECK(key == screen::kEscKey && WantsTimeout(decoder));
+    if (afterEsc && (byte == '[' || byte == 'O')) FUZZ_CHECK(key == screen::kNoKey && WantsTimeout(decoder));
     if (afterEsc && byte < 0x80 && byte != 27 && byte != '[' && byte != 'O') {
-      FUZZ_CHECK(key == screen::kExtendedKey && !decoder.WantsTimeout());  // Alt and a key
+      FUZZ_CHECK(key == screen::kExtendedKey && !WantsTimeout(decoder));  // Alt and a key
     }
     afterEsc = (ground || afterEsc) && byte == 27;
 
-    ground = byte < 0x80 && !decoder.WantsTimeout();
+    ground = byte < 0x80 && !WantsTimeout(decoder);
     if ((waits >> (i % 8)) & 1) {
-      const bool waiting = decoder.WantsTimeout();
-      const int k = decoder.Timeout();
-      FUZZ_CHECK(k == fresh.Timeout());
+      const bool waiting = WantsTimeout(decoder);
+      const int k = DecodeTimeout(decoder);
+      FUZZ_CHECK(k == DecodeTimeout(fresh));
       FUZZ_CHECK(k == screen::kNoKey || k == screen::kExtendedKey || k == screen::kEscKey);
       if (!waiting) FUZZ_CHECK(k == screen::kNoKey);
-      FUZZ_CHECK(!decoder.WantsTimeout());
+      FUZZ_CHECK(!WantsTimeout(decoder));
       ground = true;
       afterEsc = false;
       seq.state = SequenceTracker::kNone;
     }
-    if (ground) fresh.Reset();
+    if (ground) ResetDecoder(fresh);
   }
   return 0;
 }

@@ -44,8 +44,9 @@ real::Real Distance(uint8_t a, uint8_t b) {
 
 void FindMinStep() {
   h = Distance(1, 2);
-  for (uint8_t i = 2; i <= 106; ++i) {
-    for (uint8_t j = 1; j <= 105; ++j) {
+  // i from 2 to 106, j from 1 to 105: the last reading is never the inner one.
+  for (uint8_t i = 2; i <= kReadings; ++i) {
+    for (uint8_t j = 1; j <= kReadings - 1; ++j) {
       const real::Real d = Distance(i, j);
       if (!real::IsZero(d) && real::RealCompare(d, h) == real::Order::kLess) h = d;
     }

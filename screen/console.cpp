@@ -5,12 +5,12 @@
 // the break action installed here draws "^C" first.
 #include "screen/console.h"
 
-#include "screen/display.h"
 #include "screen/editor.h"
 #include "screen/keys.h"
 #include "screen/model.h"
 #include "screen/render.h"
 #include "screen/terminal.h"
+#include "textio/display.h"
 #include "textio/textio.h"
 
 namespace screen {
@@ -24,11 +24,11 @@ constexpr int kTerminalGone = -2;  // no key can come any more
 
 struct Console {
   bool active = false;
-  Display display;
+  const textio::Display* display = nullptr;  // the terminal's, shared with textio
   CursorModel model;
   Renderer renderer;
   WindowCells cells;
-  KeyDecoder decoder{0};
+  KeyDecoder decoder = MakeKeyDecoder(0);
 };
 
 Console console;
@@ -65,9 +65,9 @@ int NextKey() {
   for (;;) {
     uint8_t byte = 0;
     int key = kNoKey;
-    switch (ReadTerminalByte(&byte, console.decoder.WantsTimeout() ? kEscWaitMs : -1)) {
-      case ReadResult::kByte: key = console.decoder.Push(byte); break;
-      case ReadResult::kTimeout: key = console.decoder.Timeout(); break;
+    switch (ReadTerminalByte(&byte, WantsTimeout(console.decoder) ? kEscWaitMs : -1)) {
+      case ReadResult::kByte: key = DecodeByte(console.decoder, byte); break;
+      case ReadResult::kTimeout: key = DecodeTimeout(console.decoder); break;
       case ReadResult::kBreak: break;
       case ReadResult::kGone: return kTerminalGone;
     }
@@ -101,7 +101,7 @@ textio::IoStatus ReleaseScreen(textio::TextFile&) {
 
 void ShowBreak() {
   if (!console.active) return;
-  console.decoder.Reset();
+  ResetDecoder(console.decoder);
   DiscardInput();
   static const uint8_t kShown[] = {'^', 'C', 13, 10};
   BeginUpdate();
@@ -110,10 +110,10 @@ void ShowBreak() {
 }
 
 void StartDrawing() {
-  LoadDisplay(console.display);
-  console.decoder = KeyDecoder(EraseCharacter(), console.display.charset,
-                               console.display.charset == textio::DisplayCharset::kOther
-                                   ? console.display.keyMap
+  console.display = &textio::TerminalDisplay();
+  console.decoder = MakeKeyDecoder(EraseCharacter(), console.display->charset,
+                               console.display->charset == textio::DisplayCharset::kOther
+                                   ? console.display->keyMap
                                    : nullptr);
   console.renderer.codes = LoadTerminalCodes();
   int width = 80, height = 25;
@@ -121,7 +121,7 @@ void StartDrawing() {
   int col = 0, row = height - 1;  // no answer: the start of the last line
   QueryCursor(kCursorReportWaitMs, &col, &row);
   console.model = MakeCursorModel(width, height, col, row);
-  console.renderer.glyphs = &console.display.glyphs;
+  console.renderer.glyphs = &console.display->glyphs;
   console.renderer.width = console.model.width;
   console.renderer.height = console.model.height;
   SetTerminalSize(console.renderer, width, height);

@@ -4,128 +4,136 @@
 #include "screen/keys.h"
 
 namespace screen {
+namespace {
 
 using textio::DisplayCharset;
 using Utf8Status = textio::Utf8Decoder::Status;
 
-KeyDecoder::KeyDecoder(uint8_t eraseChar, DisplayCharset cs, const int16_t* map)
-    : erase(eraseChar), charset(cs), upperMap(map) {}
-
-int KeyDecoder::Push(uint8_t byte) {
-  switch (state) {
-    case State::kGround: return Ground(byte);
-    case State::kEscape: return AfterEscape(byte);
-    case State::kCsi:
-    case State::kSs3: return InSequence(byte);
-    case State::kLinuxKey: Keep(byte); return EndSequence();
-    case State::kAltUtf8: return AltUtf8(byte);
-  }
-  return kNoKey;
-}
-
-int KeyDecoder::Timeout() {
-  switch (state) {
-    case State::kGround: utf8.Flush(); return kNoKey;
-    case State::kEscape: state = State::kGround; return kEscKey;
-    default: utf8.Flush(); return EndSequence();
-  }
-}
-
-void KeyDecoder::Reset() {
-  state = State::kGround;
-  utf8.Flush();
-  sequenceLength = 0;
-}
-
-int KeyDecoder::Ground(uint8_t byte) {
-  if (charset == DisplayCharset::kUtf8) return FromUtf8(utf8.Push(byte));
-  if (byte < 0x80) return Ascii(byte);
-  return Upper(byte);
-}
-
-int KeyDecoder::Ascii(uint8_t byte) {
+int Ascii(KeyDecoder& d, uint8_t byte) {
   if (byte == 27) {
-    state = State::kEscape;
-    sequenceLength = 0;
+    d.state = KeyState::kEscape;
+    d.sequenceLength = 0;
     return kNoKey;
   }
-  if ((erase != 0 && byte == erase) || byte == 127) return kBackspaceKey;
+  if ((d.erase != 0 && byte == d.erase) || byte == 127) return kBackspaceKey;
   if (byte == 10) return kEnterKey;
   return byte;
 }
 
 // A byte from 0x80 in a single-byte charset.
-int KeyDecoder::Upper(uint8_t byte) {
-  if (charset == DisplayCharset::kCp866 || upperMap == nullptr) return byte;
-  const int cp866 = upperMap[byte - 0x80];
+int Upper(const KeyDecoder& d, uint8_t byte) {
+  if (d.charset == DisplayCharset::kCp866 || d.upperMap == nullptr) return byte;
+  const int cp866 = d.upperMap[byte - 0x80];
   return cp866 >= 32 && cp866 <= 255 ? cp866 : kNoKey;
 }
 
 // An abandoned partial character gives no key; the byte that ended it is in r.
-int KeyDecoder::FromUtf8(textio::Utf8Decoder::Result r) {
+int FromUtf8(KeyDecoder& d, textio::Utf8Decoder::Result r) {
   if (r.status != Utf8Status::kCodePoint) return kNoKey;
-  if (r.codePoint < 0x80) return Ascii(static_cast<uint8_t>(r.codePoint));
+  if (r.codePoint < 0x80) return Ascii(d, static_cast<uint8_t>(r.codePoint));
   const int cp866 = textio::Cp866FromUnicode(r.codePoint);
   return cp866 >= 32 ? cp866 : kNoKey;
 }
 
-int KeyDecoder::AfterEscape(uint8_t byte) {
+int Ground(KeyDecoder& d, uint8_t byte) {
+  if (d.charset == DisplayCharset::kUtf8) return FromUtf8(d, textio::PushUtf8(d.utf8, byte));
+  if (byte < 0x80) return Ascii(d, byte);
+  return Upper(d, byte);
+}
+
+void Keep(KeyDecoder& d, uint8_t byte) {
+  if (d.sequenceLength < kMaxSequence) d.sequence[d.sequenceLength++] = byte;
+}
+
+int EndSequence(KeyDecoder& d) {
+  d.state = KeyState::kGround;
+  return kExtendedKey;
+}
+
+int AfterEscape(KeyDecoder& d, uint8_t byte) {
   if (byte == 27) {
-    sequenceLength = 0;
+    d.sequenceLength = 0;
     return kEscKey;  // the first Esc stood alone; the second one waits
   }
-  Keep(byte);
+  Keep(d, byte);
   if (byte == '[') {
-    state = State::kCsi;
+    d.state = KeyState::kCsi;
     return kNoKey;
   }
   if (byte == 'O') {
-    state = State::kSs3;
+    d.state = KeyState::kSs3;
     return kNoKey;
   }
-  if (charset == DisplayCharset::kUtf8 && byte >= 0x80 &&
-      utf8.Push(byte).status == Utf8Status::kNeedMore) {
-    state = State::kAltUtf8;
+  if (d.charset == DisplayCharset::kUtf8 && byte >= 0x80 &&
+      textio::PushUtf8(d.utf8, byte).status == Utf8Status::kNeedMore) {
+    d.state = KeyState::kAltUtf8;
     return kNoKey;
   }
-  return EndSequence();
+  return EndSequence(d);
 }
 
-int KeyDecoder::InSequence(uint8_t byte) {
-  if (state == State::kCsi && sequenceLength == 1 && byte == '[') {
-    Keep(byte);
-    state = State::kLinuxKey;
+int InSequence(KeyDecoder& d, uint8_t byte) {
+  if (d.state == KeyState::kCsi && d.sequenceLength == 1 && byte == '[') {
+    Keep(d, byte);
+    d.state = KeyState::kLinuxKey;
     return kNoKey;
   }
   if (byte >= 0x20 && byte <= 0x3F) {
-    Keep(byte);
-    return sequenceLength == kMaxSequence ? EndSequence() : kNoKey;
+    Keep(d, byte);
+    return d.sequenceLength == kMaxSequence ? EndSequence(d) : kNoKey;
   }
   if (byte >= 0x40 && byte <= 0x7E) {
-    Keep(byte);
-    return EndSequence();
+    Keep(d, byte);
+    return EndSequence(d);
   }
-  state = State::kGround;  // the sequence is dropped; the byte stands alone
-  return Ground(byte);
+  d.state = KeyState::kGround;  // the sequence is dropped; the byte stands alone
+  return Ground(d, byte);
 }
 
-int KeyDecoder::AltUtf8(uint8_t byte) {
-  const textio::Utf8Decoder::Result r = utf8.Push(byte);
+int AltUtf8(KeyDecoder& d, uint8_t byte) {
+  const textio::Utf8Decoder::Result r = textio::PushUtf8(d.utf8, byte);
   if (r.abandoned) {
-    state = State::kGround;
-    return FromUtf8(r);
+    d.state = KeyState::kGround;
+    return FromUtf8(d, r);
   }
-  Keep(byte);
-  return r.status == Utf8Status::kNeedMore ? kNoKey : EndSequence();
+  Keep(d, byte);
+  return r.status == Utf8Status::kNeedMore ? kNoKey : EndSequence(d);
 }
 
-void KeyDecoder::Keep(uint8_t byte) {
-  if (sequenceLength < kMaxSequence) sequence[sequenceLength++] = byte;
+}  // namespace
+
+KeyDecoder MakeKeyDecoder(uint8_t eraseChar, DisplayCharset charset, const int16_t* upperMap) {
+  KeyDecoder d;
+  d.erase = eraseChar;
+  d.charset = charset;
+  d.upperMap = upperMap;
+  return d;
 }
 
-int KeyDecoder::EndSequence() {
-  state = State::kGround;
-  return kExtendedKey;
+int DecodeByte(KeyDecoder& d, uint8_t byte) {
+  switch (d.state) {
+    case KeyState::kGround: return Ground(d, byte);
+    case KeyState::kEscape: return AfterEscape(d, byte);
+    case KeyState::kCsi:
+    case KeyState::kSs3: return InSequence(d, byte);
+    case KeyState::kLinuxKey: Keep(d, byte); return EndSequence(d);
+    case KeyState::kAltUtf8: return AltUtf8(d, byte);
+  }
+  return kNoKey;
+}
+
+int DecodeTimeout(KeyDecoder& d) {
+  switch (d.state) {
+    case KeyState::kGround: textio::FlushUtf8(d.utf8); return kNoKey;
+    case KeyState::kEscape: d.state = KeyState::kGround; return kEscKey;
+    default: textio::FlushUtf8(d.utf8); return EndSequence(d);
+  }
+}
+
+void ResetDecoder(KeyDecoder& d) {
+  d.state = KeyState::kGround;
+  textio::FlushUtf8(d.utf8);
+  d.sequenceLength = 0;
 }
 
 }  // namespace screen

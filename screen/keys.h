@@ -33,7 +33,7 @@ constexpr int kMaxSequence = 32;
 //   0x80) ends it without a key and is then decoded on its own, so the Enter
 //   or Esc that follows a garbled sequence is kept.
 // - No byte within the wait after ESC, ESC [ or ESC O: the caller reports
-//   Timeout(); a lone ESC gives 27, an unfinished sequence 0.
+//   DecodeTimeout; a lone ESC gives 27, an unfinished sequence 0.
 // - The erase character (when nonzero) and DEL give 8; CR and LF give 13;
 //   other bytes below 0x80 are their own codes (Ctrl keys 1-31 included).
 // - UTF-8: a character gives its CP866 byte; a character CP866 lacks, one
@@ -43,51 +43,37 @@ constexpr int kMaxSequence = 32;
 //   (128 entries for 0x80-0xFF: the CP866 byte, or -1 for none) when given,
 //   else passes unchanged. CP866 terminals pass every byte unchanged.
 // Every byte gives at most one key.
+enum class KeyState : uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxKey, kAltUtf8 };
+
 struct KeyDecoder {
-  explicit KeyDecoder(uint8_t eraseChar,
-                      textio::DisplayCharset charset = textio::DisplayCharset::kUtf8,
-                      const int16_t* upperMap = nullptr);
-
-  // Consumes one byte; returns a key code 0..255 or kNoKey.
-  int Push(uint8_t byte);
-
-  // True while an Esc or an unfinished sequence waits: the caller waits at
-  // most the escape wait for the next byte and calls Timeout() if none came.
-  // Otherwise it may block (a partial UTF-8 character just waits).
-  bool WantsTimeout() const { return state != State::kGround; }
-
-  // The wait ran out: returns 27, 0 or kNoKey as above, and drops a partial
-  // UTF-8 character.
-  int Timeout();
-
-  // Forgets everything held, as when waiting keys are discarded.
-  void Reset();
-
+  uint8_t erase = 0;
+  textio::DisplayCharset charset = textio::DisplayCharset::kUtf8;
+  const int16_t* upperMap = nullptr;
+  KeyState state = KeyState::kGround;
+  textio::Utf8Decoder utf8;
   // The bytes after the Esc of the last escape sequence seen (at most
   // kMaxSequence), e.g. "[24;80R" for a cursor position report.
-  const uint8_t* SequenceBytes() const { return sequence; }
-  size_t SequenceLength() const { return sequenceLength; }
-
- private:
-  enum class State : uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxKey, kAltUtf8 };
-
-  int Ground(uint8_t byte);
-  int Ascii(uint8_t byte);
-  int Upper(uint8_t byte);
-  int FromUtf8(textio::Utf8Decoder::Result r);
-  int AfterEscape(uint8_t byte);
-  int InSequence(uint8_t byte);
-  int AltUtf8(uint8_t byte);
-  void Keep(uint8_t byte);
-  int EndSequence();
-
-  uint8_t erase;
-  textio::DisplayCharset charset;
-  const int16_t* upperMap;
-  State state = State::kGround;
-  textio::Utf8Decoder utf8;
   uint8_t sequence[kMaxSequence] = {};
   uint8_t sequenceLength = 0;
 };
+
+KeyDecoder MakeKeyDecoder(uint8_t eraseChar,
+                          textio::DisplayCharset charset = textio::DisplayCharset::kUtf8,
+                          const int16_t* upperMap = nullptr);
+
+// Consumes one byte; returns a key code 0..255 or kNoKey.
+int DecodeByte(KeyDecoder& d, uint8_t byte);
+
+// True while an Esc or an unfinished sequence waits: the caller waits at
+// most the escape wait for the next byte and calls DecodeTimeout if none
+// came. Otherwise it may block (a partial UTF-8 character just waits).
+inline bool WantsTimeout(const KeyDecoder& d) { return d.state != KeyState::kGround; }
+
+// The wait ran out: returns 27, 0 or kNoKey as above, and drops a partial
+// UTF-8 character.
+int DecodeTimeout(KeyDecoder& d);
+
+// Forgets everything held, as when waiting keys are discarded.
+void ResetDecoder(KeyDecoder& d);
 
 }  // namespace screen

@@ -20,11 +20,11 @@ std::vector<int> Decode(KeyDecoder& d, const std::vector<std::string>& parts) {
   std::vector<int> keys;
   for (const std::string& part : parts) {
     for (char c : part) {
-      const int k = d.Push(static_cast<uint8_t>(c));
+      const int k = DecodeByte(d, static_cast<uint8_t>(c));
       if (k != kNoKey) keys.push_back(k);
     }
-    if (d.WantsTimeout()) {
-      const int k = d.Timeout();
+    if (WantsTimeout(d)) {
+      const int k = DecodeTimeout(d);
       if (k != kNoKey) keys.push_back(k);
     }
   }
@@ -96,25 +96,25 @@ TEST(KeyDecoder, Utf8TerminalWithDelAsErase) {
       {"Alt and a cut character", {"\x1b\xd0" "a"}, {'a'}},
   };
   for (const Case& c : cases) {
-    KeyDecoder d(127);
+    KeyDecoder d = MakeKeyDecoder(127);
     EXPECT_EQ(Text(Decode(d, c.parts)), Text(c.keys)) << c.name;
-    EXPECT_FALSE(d.WantsTimeout()) << c.name;
+    EXPECT_FALSE(WantsTimeout(d)) << c.name;
   }
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
-  KeyDecoder d(127);
-  EXPECT_EQ(d.Push(27), kNoKey);
-  EXPECT_TRUE(d.WantsTimeout());
-  EXPECT_EQ(d.Timeout(), 27);
-  EXPECT_FALSE(d.WantsTimeout());
-  EXPECT_EQ(d.Timeout(), kNoKey);
+  KeyDecoder d = MakeKeyDecoder(127);
+  EXPECT_EQ(DecodeByte(d, 27), kNoKey);
+  EXPECT_TRUE(WantsTimeout(d));
+  EXPECT_EQ(DecodeTimeout(d), 27);
+  EXPECT_FALSE(WantsTimeout(d));
+  EXPECT_EQ(DecodeTimeout(d), kNoKey);
   // A complete sequence needs no wait.
-  EXPECT_EQ(d.Push(27), kNoKey);
-  EXPECT_EQ(d.Push('['), kNoKey);
-  EXPECT_TRUE(d.WantsTimeout());
-  EXPECT_EQ(d.Push('B'), 0);
-  EXPECT_FALSE(d.WantsTimeout());
+  EXPECT_EQ(DecodeByte(d, 27), kNoKey);
+  EXPECT_EQ(DecodeByte(d, '['), kNoKey);
+  EXPECT_TRUE(WantsTimeout(d));
+  EXPECT_EQ(DecodeByte(d, 'B'), 0);
+  EXPECT_FALSE(WantsTimeout(d));
 }
 
 TEST(KeyDecoder, EraseCharacter) {
@@ -131,8 +131,8 @@ TEST(KeyDecoder, EraseCharacter) {
       {127, 'a', 'a'},
   };
   for (const Case& c : cases) {
-    KeyDecoder d(c.erase);
-    EXPECT_EQ(d.Push(c.byte), c.key) << int{c.erase} << " " << int{c.byte};
+    KeyDecoder d = MakeKeyDecoder(c.erase);
+    EXPECT_EQ(DecodeByte(d, c.byte), c.key) << int{c.erase} << " " << int{c.byte};
   }
 }
 
@@ -158,25 +158,25 @@ TEST(KeyDecoder, SingleByteCharsets) {
       {"sequences alike", DisplayCharset::kOther, upper, "\x1b[A\x7f", {0, 8}},
   };
   for (const Case& c : cases) {
-    KeyDecoder d(127, c.charset, c.map);
+    KeyDecoder d = MakeKeyDecoder(127, c.charset, c.map);
     EXPECT_EQ(Text(Decode(d, {c.bytes})), Text(c.keys)) << c.name;
   }
 }
 
 TEST(KeyDecoder, KeepsTheLastSequence) {
-  KeyDecoder d(127);
+  KeyDecoder d = MakeKeyDecoder(127);
   Decode(d, {"\x1b[24;80R"});
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.SequenceBytes()), d.SequenceLength()),
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.sequence), d.sequenceLength),
             "[24;80R");
 }
 
 TEST(KeyDecoder, ResetDropsAHeldEsc) {
-  KeyDecoder d(127);
-  d.Push(27);
-  d.Push('[');
-  d.Reset();
-  EXPECT_FALSE(d.WantsTimeout());
-  EXPECT_EQ(d.Push('A'), 'A');
+  KeyDecoder d = MakeKeyDecoder(127);
+  DecodeByte(d, 27);
+  DecodeByte(d, '[');
+  ResetDecoder(d);
+  EXPECT_FALSE(WantsTimeout(d));
+  EXPECT_EQ(DecodeByte(d, 'A'), 'A');
 }
 
 // Whatever bytes came before, once the wait has run out the decoder is back
@@ -187,14 +187,14 @@ TEST(KeyDecoder, RecoversFromAnyInput) {
   std::uniform_int_distribution<int> length(0, 40);
   std::uniform_int_distribution<int> byte(0, 255);
   for (int round = 0; round < 5000; ++round) {
-    KeyDecoder d(127);
+    KeyDecoder d = MakeKeyDecoder(127);
     std::string bytes;
     for (int n = length(rng); n > 0; --n) bytes += static_cast<char>(byte(rng));
     const size_t pushed = bytes.size();
     const std::vector<int> keys = Decode(d, {bytes});
     ASSERT_LE(keys.size(), pushed + 1) << "seed " << seed << " round " << round;
-    ASSERT_EQ(d.Push('a'), 'a') << "seed " << seed << " round " << round;
-    ASSERT_EQ(d.Push('\r'), 13) << "seed " << seed << " round " << round;
+    ASSERT_EQ(DecodeByte(d, 'a'), 'a') << "seed " << seed << " round " << round;
+    ASSERT_EQ(DecodeByte(d, '\r'), 13) << "seed " << seed << " round " << round;
   }
 }
 

@@ -5,18 +5,11 @@
 #include "screen/render.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
-
-#include "textio/charset.h"
 
 namespace screen {
 namespace {
-
-void SetGlyph(GlyphTable& t, int byte, const char* text, size_t n, bool oneColumn) {
-  std::memcpy(t.text[byte], text, n);
-  t.length[byte] = static_cast<uint8_t>(n);
-  t.oneColumn[byte] = oneColumn;
-}
 
 void Put(Renderer& r, const char* capability) {
   if (r.codes.put) {
@@ -40,12 +33,8 @@ void MoveTo(Renderer& r, int col, int row) {
 
 void AppendDecimal(Frame& out, int v) {
   char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  while (n > 0) Append(out, &digits[--n], 1);
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
+  Append(out, digits, static_cast<size_t>(r.ptr - digits));
 }
 
 // The terminal before its first size is given is taken as the window.
@@ -140,24 +129,6 @@ void RenderClear(Renderer& r) {
 void EmitTo(void* context, const Op& op) { Render(*static_cast<Renderer*>(context), op); }
 
 }  // namespace
-
-void BuildUtf8Glyphs(GlyphTable& t) {
-  for (int b = 0; b < 256; ++b) {
-    char utf8[4];
-    const uint16_t glyph = textio::kCp866Glyph[b];
-    const int n = textio::EncodeUtf8(glyph, utf8);
-    SetGlyph(t, b, utf8, static_cast<size_t>(n), glyph < 0x2000);
-  }
-}
-
-void BuildCp866Glyphs(GlyphTable& t) {
-  for (int b = 0; b < 256; ++b) {
-    char c = static_cast<char>(b);
-    if (b == 0) c = ' ';
-    if ((b > 0 && b < 32) || b == 127) c = '?';
-    SetGlyph(t, b, &c, 1, true);
-  }
-}
 
 void Append(Frame& out, const char* bytes, size_t n) {
   if (out.length + n > kFrameSize) SendFrame(out);

@@ -15,29 +15,9 @@
 #include <cstdint>
 
 #include "screen/model.h"
+#include "textio/charset.h"
 
 namespace screen {
-
-// What the terminal is sent for each byte: at most 8 bytes, and whether the
-// terminal surely advances its cursor by exactly one column for it.
-struct GlyphTable {
-  char text[256][8] = {};
-  uint8_t length[256] = {};
-  bool oneColumn[256] = {};
-};
-
-// A UTF-8 terminal: every byte as the UTF-8 of its glyph (textio's
-// kCp866Glyph), the control bytes' symbols included. Latin and Cyrillic
-// letters and the no-break space are one column wide; the symbols from
-// U+2000 on (arrows, box drawing, shades, the faces of 01 and 02) are
-// ambiguous in width on some terminals, so the cursor is set again after
-// them.
-void BuildUtf8Glyphs(GlyphTable& t);
-
-// A terminal in code page 866: the bytes 32 to 255 unchanged except 127,
-// byte 0 a blank; the other control bytes and 127 have no form the
-// terminal would show rather than act on, and appear as '?'.
-void BuildCp866Glyphs(GlyphTable& t);
 
 constexpr size_t kFrameSize = 4096;
 
@@ -87,7 +67,7 @@ struct WindowCells {
 // size, and where the terminal's cursor is, when that is certain.
 struct Renderer {
   TerminalCodes codes;
-  const GlyphTable* glyphs = nullptr;
+  const textio::GlyphTable* glyphs = nullptr;  // textio/display.h
   int width = 80;   // the window
   int height = 25;
   int termWidth = 0;  // the terminal now; 0 until SetTerminalSize

@@ -143,9 +143,9 @@ void Record(void* context, const char* bytes, size_t n) {
   ++rec->writes;
 }
 
-GlyphTable Utf8Glyphs() {
-  GlyphTable t;
-  BuildUtf8Glyphs(t);
+textio::GlyphTable Utf8Glyphs() {
+  textio::GlyphTable t;
+  textio::BuildUtf8Glyphs(t);
   return t;
 }
 
@@ -193,7 +193,7 @@ struct Rig {
     return s;
   }
 
-  GlyphTable glyphs = Utf8Glyphs();
+  textio::GlyphTable glyphs = Utf8Glyphs();
   WindowCells cells;
   CursorModel model;
   FakeScreen screen;
@@ -333,36 +333,6 @@ TEST(Render, WindowKeepsItsSizeWhenTheTerminalChanges) {
         EXPECT_EQ(term.row, rig.model.row);
       }
     }
-  }
-}
-
-TEST(Glyphs, Utf8AndCodePage866) {
-  GlyphTable utf8 = Utf8Glyphs();
-  GlyphTable cp866;
-  BuildCp866Glyphs(cp866);
-  struct {
-    uint8_t byte;
-    std::string utf8;
-    bool oneColumn;
-    char cp866;
-  } cases[] = {
-      {0x00, " ", true, ' '},
-      {0x01, "\u263a", false, '?'},
-      {0x07, "\u2022", false, '?'},  // the bell byte as a glyph is a bullet
-      {0x0a, "\u25d9", false, '?'},
-      {0x1b, "\u2190", false, '?'},
-      {0x7f, "\u2302", false, '?'},
-      {'h', "h", true, 'h'},
-      {0x80, "\u0410", true, '\x80'},  // А
-      {0xef, "\u044f", true, '\xef'},  // я
-      {0xc4, "\u2500", false, '\xc4'},
-      {0xfc, "\u2116", false, '\xfc'},
-      {0xff, "\u00a0", true, '\xff'},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(std::string(utf8.text[c.byte], utf8.length[c.byte]), c.utf8) << int{c.byte};
-    EXPECT_EQ(utf8.oneColumn[c.byte], c.oneColumn) << int{c.byte};
-    EXPECT_EQ(std::string(cp866.text[c.byte], cp866.length[c.byte]), std::string(1, c.cp866));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace textio {
@@ -108,49 +109,35 @@ int Cp866FromUnicode(uint32_t codePoint) {
   return it->byte;
 }
 
-Utf8Decoder::Result Utf8Decoder::Push(uint8_t byte) {
-  if (remaining == 0) return Start(byte, false);
-  if (byte < low || byte > high) {
-    remaining = 0;
-    return Start(byte, true);
-  }
-  value = (value << 6) | (byte & 0x3Fu);
-  low = 0x80;
-  high = 0xBF;
-  Result r;
-  if (--remaining == 0) {
-    r.status = Status::kCodePoint;
-    r.codePoint = value;
-  }
-  return r;
-}
+namespace {
 
 // Decodes a byte with no sequence pending. The leads E0, ED, F0 and F4
 // narrow the range of the second byte: E0 80-9F would be overlong, ED A0-BF
 // a surrogate, F0 80-8F overlong, F4 90-BF above U+10FFFF.
-Utf8Decoder::Result Utf8Decoder::Start(uint8_t byte, bool abandonedBefore) {
-  Result r;
+Utf8Decoder::Result StartUtf8(Utf8Decoder& d, uint8_t byte, bool abandonedBefore) {
+  using Status = Utf8Decoder::Status;
+  Utf8Decoder::Result r;
   r.abandoned = abandonedBefore;
   if (byte < 0x80) {
     r.status = Status::kCodePoint;
     r.codePoint = byte;
     return r;
   }
-  low = 0x80;
-  high = 0xBF;
+  d.low = 0x80;
+  d.high = 0xBF;
   if (byte >= 0xC2 && byte <= 0xDF) {
-    value = byte & 0x1Fu;
-    remaining = 1;
+    d.value = byte & 0x1Fu;
+    d.remaining = 1;
   } else if (byte >= 0xE0 && byte <= 0xEF) {
-    value = byte & 0x0Fu;
-    remaining = 2;
-    if (byte == 0xE0) low = 0xA0;
-    if (byte == 0xED) high = 0x9F;
+    d.value = byte & 0x0Fu;
+    d.remaining = 2;
+    if (byte == 0xE0) d.low = 0xA0;
+    if (byte == 0xED) d.high = 0x9F;
   } else if (byte >= 0xF0 && byte <= 0xF4) {
-    value = byte & 0x07u;
-    remaining = 3;
-    if (byte == 0xF0) low = 0x90;
-    if (byte == 0xF4) high = 0x8F;
+    d.value = byte & 0x07u;
+    d.remaining = 3;
+    if (byte == 0xF0) d.low = 0x90;
+    if (byte == 0xF4) d.high = 0x8F;
   } else {
     r.status = Status::kInvalid;  // 80-BF, C0, C1, F5-FF
     return r;
@@ -159,9 +146,28 @@ Utf8Decoder::Result Utf8Decoder::Start(uint8_t byte, bool abandonedBefore) {
   return r;
 }
 
-bool Utf8Decoder::Flush() {
-  const bool had = remaining != 0;
-  remaining = 0;
+}  // namespace
+
+Utf8Decoder::Result PushUtf8(Utf8Decoder& d, uint8_t byte) {
+  if (d.remaining == 0) return StartUtf8(d, byte, false);
+  if (byte < d.low || byte > d.high) {
+    d.remaining = 0;
+    return StartUtf8(d, byte, true);
+  }
+  d.value = (d.value << 6) | (byte & 0x3Fu);
+  d.low = 0x80;
+  d.high = 0xBF;
+  Utf8Decoder::Result r;
+  if (--d.remaining == 0) {
+    r.status = Utf8Decoder::Status::kCodePoint;
+    r.codePoint = d.value;
+  }
+  return r;
+}
+
+bool FlushUtf8(Utf8Decoder& d) {
+  const bool had = d.remaining != 0;
+  d.remaining = 0;
   return had;
 }
 
@@ -195,6 +201,34 @@ size_t Cp866ToUtf8(const uint8_t* in, size_t n, char* out, bool passControls) {
     }
   }
   return w;
+}
+
+namespace {
+
+void SetGlyph(GlyphTable& t, int byte, const char* text, size_t n, bool oneColumn) {
+  std::memcpy(t.text[byte], text, n);
+  t.length[byte] = static_cast<uint8_t>(n);
+  t.oneColumn[byte] = oneColumn;
+}
+
+}  // namespace
+
+void BuildUtf8Glyphs(GlyphTable& t) {
+  for (int b = 0; b < 256; ++b) {
+    char utf8[4];
+    const uint16_t glyph = kCp866Glyph[b];
+    const int n = EncodeUtf8(glyph, utf8);
+    SetGlyph(t, b, utf8, static_cast<size_t>(n), glyph < 0x2000);
+  }
+}
+
+void BuildCp866Glyphs(GlyphTable& t) {
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    if (b == 0) c = ' ';
+    if ((b > 0 && b < 32) || b == 127) c = '?';
+    SetGlyph(t, b, &c, 1, true);
+  }
 }
 
 }  // namespace textio

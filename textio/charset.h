@@ -1,6 +1,7 @@
 // The programs' text is code page 866 (DOS Cyrillic). This is what a
 // terminal in another character set needs: the glyph a DOS screen shows for
-// each byte, the byte for a typed character, UTF-8 encoding and an
+// each byte and the table of what a terminal is sent for it, the byte for a
+// typed character, UTF-8 encoding and an
 // incremental UTF-8 decoder for keyboard input, and the terminal's character
 // set told from its locale's codeset name. Pure: no I/O, no heap.
 #pragma once
@@ -29,8 +30,8 @@ int EncodeUtf8(uint32_t codePoint, char out[4]);
 // The blank of byte 0x00 is U+0020 and gives 0x20.
 int Cp866FromUnicode(uint32_t codePoint);
 
-// Decodes UTF-8 one byte at a time, as keys arrive. Each byte yields one
-// Result:
+// Decodes UTF-8 one byte at a time, as keys arrive (PushUtf8). Each byte
+// yields one Result:
 //   kNeedMore   the byte began or continued a sequence that is not complete;
 //   kCodePoint  the byte completed a character (or was ASCII);
 //   kInvalid    the byte cannot start a sequence: a stray continuation byte
@@ -52,23 +53,20 @@ struct Utf8Decoder {
     bool abandoned = false;  // an unfinished sequence before this byte was dropped
   };
 
-  Result Push(uint8_t byte);
-
-  // Drops an unfinished sequence, e.g. when input pauses or ends; true if
-  // there was one (to be reported as invalid).
-  bool Flush();
-
-  // True while a sequence has begun and is not complete.
-  bool Pending() const { return remaining != 0; }
-
- private:
-  Result Start(uint8_t byte, bool abandonedBefore);
-
   uint32_t value = 0;    // the bits gathered so far
   uint8_t remaining = 0; // continuation bytes still expected
   uint8_t low = 0x80;    // the range the next continuation byte must lie in
   uint8_t high = 0xBF;
 };
+
+Utf8Decoder::Result PushUtf8(Utf8Decoder& d, uint8_t byte);
+
+// Drops an unfinished sequence, e.g. when input pauses or ends; true if
+// there was one (to be reported as invalid).
+bool FlushUtf8(Utf8Decoder& d);
+
+// True while a sequence has begun and is not complete.
+inline bool Utf8Pending(const Utf8Decoder& d) { return d.remaining != 0; }
 
 // The terminal's character set as far as the programs care: CP866 itself
 // (bytes go out unchanged), UTF-8 (bytes go out as their glyphs), or
@@ -86,5 +84,25 @@ DisplayCharset DisplayCharsetFromCodeset(const char* codeset);
 // With passControls, bytes 0x00-0x1F and 0x7F go out unchanged instead, for
 // a terminal that should act on CR, LF, BEL, BS ... itself.
 size_t Cp866ToUtf8(const uint8_t* in, size_t n, char* out, bool passControls = false);
+
+// What a terminal is sent for each byte: at most 8 bytes, and whether the
+// terminal surely advances its cursor by exactly one column for it.
+struct GlyphTable {
+  char text[256][8] = {};
+  uint8_t length[256] = {};
+  bool oneColumn[256] = {};
+};
+
+// A UTF-8 terminal: every byte as the UTF-8 of its glyph (kCp866Glyph), the
+// control bytes' symbols included. Latin and Cyrillic letters and the
+// no-break space are one column wide; the symbols from U+2000 on (arrows,
+// box drawing, shades, the faces of 01 and 02) are ambiguous in width on
+// some terminals, so a screen sets the cursor again after them.
+void BuildUtf8Glyphs(GlyphTable& t);
+
+// A terminal in code page 866: the bytes 32 to 255 unchanged except 127,
+// byte 0 a blank; the other control bytes and 127 have no form the
+// terminal would show rather than act on, and appear as '?'.
+void BuildCp866Glyphs(GlyphTable& t);
 
 }  // namespace textio

@@ -1,7 +1,7 @@
 // The CP866 glyphs against references made apart from the table (iconv, the
 // UTF-8 text of the display symbols, samples encoded by another codec), the
 // inverse over every code point, UTF-8 at its boundaries and ill-formed
-// input, and the codeset names.
+// input, the codeset names and the glyph tables of a terminal.
 #include "textio/charset.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +125,7 @@ TEST(Cp866ToUtf8, StaysWithinItsBuffer) {
     Utf8Decoder d;
     std::vector<uint32_t> got;
     for (size_t i = 0; i < n; ++i) {
-      const Utf8Decoder::Result r = d.Push(static_cast<uint8_t>(out[i]));
+      const Utf8Decoder::Result r = PushUtf8(d, static_cast<uint8_t>(out[i]));
       ASSERT_FALSE(r.abandoned);
       ASSERT_NE(r.status, Utf8Decoder::Status::kInvalid);
       if (r.status == Utf8Decoder::Status::kCodePoint) got.push_back(r.codePoint);
@@ -230,12 +230,12 @@ std::vector<int64_t> Decode(const std::string& bytes) {
   Utf8Decoder d;
   std::vector<int64_t> events;
   for (char c : bytes) {
-    const Utf8Decoder::Result r = d.Push(static_cast<uint8_t>(c));
+    const Utf8Decoder::Result r = PushUtf8(d, static_cast<uint8_t>(c));
     if (r.abandoned) events.push_back(kBad);
     if (r.status == Utf8Decoder::Status::kCodePoint) events.push_back(r.codePoint);
     if (r.status == Utf8Decoder::Status::kInvalid) events.push_back(kBad);
   }
-  if (d.Flush()) events.push_back(kBad);
+  if (FlushUtf8(d)) events.push_back(kBad);
   return events;
 }
 
@@ -312,15 +312,15 @@ TEST(Utf8Decoder, RoundTripsEveryScalarValue) {
     char buf[4];
     const int n = EncodeUtf8(c, buf);
     for (int i = 0; i < n; ++i) {
-      const Utf8Decoder::Result r = d.Push(static_cast<uint8_t>(buf[i]));
+      const Utf8Decoder::Result r = PushUtf8(d, static_cast<uint8_t>(buf[i]));
       ASSERT_FALSE(r.abandoned) << std::hex << c;
       if (i + 1 < n) {
         ASSERT_EQ(r.status, Utf8Decoder::Status::kNeedMore) << std::hex << c;
-        ASSERT_TRUE(d.Pending());
+        ASSERT_TRUE(Utf8Pending(d));
       } else {
         ASSERT_EQ(r.status, Utf8Decoder::Status::kCodePoint) << std::hex << c;
         ASSERT_EQ(r.codePoint, c);
-        ASSERT_FALSE(d.Pending());
+        ASSERT_FALSE(Utf8Pending(d));
       }
     }
   }
@@ -328,16 +328,16 @@ TEST(Utf8Decoder, RoundTripsEveryScalarValue) {
 
 TEST(Utf8Decoder, FlushDropsOnlyAnUnfinishedSequence) {
   Utf8Decoder d;
-  EXPECT_FALSE(d.Flush());
-  d.Push(0xE2);
-  d.Push(0x95);
-  EXPECT_TRUE(d.Flush());
-  EXPECT_FALSE(d.Pending());
-  EXPECT_FALSE(d.Flush());
+  EXPECT_FALSE(FlushUtf8(d));
+  PushUtf8(d, 0xE2);
+  PushUtf8(d, 0x95);
+  EXPECT_TRUE(FlushUtf8(d));
+  EXPECT_FALSE(Utf8Pending(d));
+  EXPECT_FALSE(FlushUtf8(d));
   // After a flush a continuation byte is stray, and a new sequence decodes.
-  EXPECT_EQ(d.Push(0x94).status, Utf8Decoder::Status::kInvalid);
-  d.Push(0xD0);
-  const Utf8Decoder::Result r = d.Push(0x94);
+  EXPECT_EQ(PushUtf8(d, 0x94).status, Utf8Decoder::Status::kInvalid);
+  PushUtf8(d, 0xD0);
+  const Utf8Decoder::Result r = PushUtf8(d, 0x94);
   EXPECT_EQ(r.status, Utf8Decoder::Status::kCodePoint);
   EXPECT_EQ(r.codePoint, 0x0414u);
 }
@@ -396,6 +396,37 @@ TEST(DisplayCharsetFromCodeset, Names) {
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayCharsetFromCodeset(c.codeset), c.charset)
         << (c.codeset != nullptr ? c.codeset : "(null)");
+  }
+}
+
+TEST(GlyphTable, Utf8AndCodePage866) {
+  GlyphTable utf8;
+  BuildUtf8Glyphs(utf8);
+  GlyphTable cp866;
+  BuildCp866Glyphs(cp866);
+  struct {
+    uint8_t byte;
+    std::string utf8;
+    bool oneColumn;
+    char cp866;
+  } cases[] = {
+      {0x00, " ", true, ' '},
+      {0x01, "\u263a", false, '?'},
+      {0x07, "\u2022", false, '?'},  // the bell byte as a glyph is a bullet
+      {0x0a, "\u25d9", false, '?'},
+      {0x1b, "\u2190", false, '?'},
+      {0x7f, "\u2302", false, '?'},
+      {'h', "h", true, 'h'},
+      {0x80, "\u0410", true, '\x80'},  // А
+      {0xef, "\u044f", true, '\xef'},  // я
+      {0xc4, "\u2500", false, '\xc4'},
+      {0xfc, "\u2116", false, '\xfc'},
+      {0xff, "\u00a0", true, '\xff'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::string(utf8.text[c.byte], utf8.length[c.byte]), c.utf8) << int{c.byte};
+    EXPECT_EQ(utf8.oneColumn[c.byte], c.oneColumn) << int{c.byte};
+    EXPECT_EQ(std::string(cp866.text[c.byte], cp866.length[c.byte]), std::string(1, c.cp866));
   }
 }
 

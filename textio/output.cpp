@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "textio/convert.h"
+#include "textio/display.h"
+#include "textio/failure.h"
 #include "textio/platform.h"
 
 namespace textio {
@@ -27,31 +29,31 @@ ConsoleOutput output;
 
 struct StandardOutput {
   bool regularFile = false;  // a partial write is a full disk
-  platform::DisplayMap display;
+  const Display* display = nullptr;  // a terminal not in CP866: its glyphs
 };
 
 StandardOutput standardOutput;
 
 // The bytes as the terminal shows them: 0 to 127 unchanged, 128 to 255
-// through the display map (at most 8 bytes each).
+// as their glyphs (at most 8 bytes each).
 IoStatus WriteShown(const uint8_t* bytes, size_t count) {
-  const platform::DisplayMap& map = standardOutput.display;
-  uint8_t shown[kOutputBufferSize * sizeof map.text[0]];
+  const GlyphTable& glyphs = standardOutput.display->glyphs;
+  uint8_t shown[kOutputBufferSize * sizeof glyphs.text[0]];
   size_t length = 0;
   for (size_t i = 0; i < count; ++i) {
     uint8_t b = bytes[i];
     if (b < 128) {
       shown[length++] = b;
     } else {
-      std::memcpy(shown + length, map.text[b - 128], map.length[b - 128]);
-      length += map.length[b - 128];
+      std::memcpy(shown + length, glyphs.text[b], glyphs.length[b]);
+      length += glyphs.length[b];
     }
   }
   return platform::WriteAll(1, shown, length, false);
 }
 
 IoStatus WriteStandardOutput(void*, const uint8_t* bytes, size_t count) {
-  if (standardOutput.display.active) return WriteShown(bytes, count);
+  if (standardOutput.display != nullptr) return WriteShown(bytes, count);
   return platform::WriteAll(1, bytes, count, standardOutput.regularFile);
 }
 
@@ -93,8 +95,10 @@ void WritePadded(std::string_view text, int width) {
 
 Destination StandardOutputDestination() {
   standardOutput.regularFile = platform::IsRegularFile(1);
-  standardOutput.display.active = false;
-  if (platform::IsTerminal(1)) platform::LoadDisplayMap(standardOutput.display);
+  standardOutput.display = nullptr;
+  if (platform::IsTerminal(1) && TerminalDisplay().charset != DisplayCharset::kCp866) {
+    standardOutput.display = &TerminalDisplay();
+  }
   Destination d;
   d.write = WriteStandardOutput;
   d.charDevice = platform::IsCharDevice(1);

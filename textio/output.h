@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "real/real.h"
-#include "textio/stop.h"
+#include "textio/status.h"
 
 namespace textio {
 
@@ -32,7 +32,7 @@ struct Destination {
 
 // The console output on descriptor 1: whether it is a character device and
 // a regular file asked once now; at a terminal whose character set is not
-// CP866, bytes 128 to 255 are shown as their glyphs (platform::DisplayMap);
+// CP866, bytes 128 to 255 are shown as their glyphs (display.h);
 // files and pipes get the bytes unchanged.
 Destination StandardOutputDestination();
 

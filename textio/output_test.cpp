@@ -32,7 +32,7 @@ IoStatus Record(void* context, const uint8_t* bytes, size_t count) {
   return IoStatus{};
 }
 
-class ConsoleOutputTest : public testing::Test {
+class RecordedConsoleOutput : public testing::Test {
  protected:
   void Open(bool charDevice) {
     Destination d;
@@ -47,7 +47,7 @@ class ConsoleOutputTest : public testing::Test {
 
 real::Real Value(const char* text) { return ParseReal(text).value; }
 
-TEST_F(ConsoleOutputTest, CharacterDeviceGetsEveryWriteOperationAtOnce) {
+TEST_F(RecordedConsoleOutput, CharacterDeviceGetsEveryWriteOperationAtOnce) {
   Open(true);
   WriteText("   n  = ");
   EXPECT_EQ(recorder_.writes, std::vector<std::string>{"   n  = "});  // a prompt is visible
@@ -59,7 +59,7 @@ TEST_F(ConsoleOutputTest, CharacterDeviceGetsEveryWriteOperationAtOnce) {
   EXPECT_EQ(recorder_.writes.size(), 3u);
 }
 
-TEST_F(ConsoleOutputTest, FileOrPipeGetsBlocksOf128AndTheRestAtClose) {
+TEST_F(RecordedConsoleOutput, FileOrPipeGetsBlocksOf128AndTheRestAtClose) {
   Open(false);
   WriteText(std::string(100, 'a'));
   EXPECT_TRUE(recorder_.writes.empty());
@@ -76,7 +76,7 @@ TEST_F(ConsoleOutputTest, FileOrPipeGetsBlocksOf128AndTheRestAtClose) {
   EXPECT_EQ(recorder_.writes.size(), 3u);
 }
 
-TEST_F(ConsoleOutputTest, WidthPadsOnTheLeftAndNeverCuts) {
+TEST_F(RecordedConsoleOutput, WidthPadsOnTheLeftAndNeverCuts) {
   struct {
     const char* name;
     void (*write)();

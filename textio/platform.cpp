@@ -5,9 +5,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,13 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "textio/charset.h"
-
 namespace textio {
 namespace platform {
 namespace {
-
-constexpr int kGeneralFailure = 162;
 
 volatile sig_atomic_t breakFlag = 0;
 bool handlersInstalled = false;
@@ -31,18 +24,11 @@ extern "C" void OnInterrupt(int) { breakFlag = 1; }
 
 IoStatus Failure(int err, Call call) { return IoStatus{CodeOfErrno(err, call), err}; }
 
-// True for the numbers that textio raises itself, which an errno passed
-// through must not imitate.
-bool IsOwnCode(int code) {
-  return (code >= 100 && code <= 106) || (code >= 150 && code <= 162) ||
-         (code >= 200 && code <= 205);
-}
-
 int CodeOfIoError(Call call) {
   switch (call) {
-    case Call::kRead: return 161;
-    case Call::kWrite: return 160;
-    default: return kGeneralFailure;
+    case Call::kRead: return kCodeReadFault;
+    case Call::kWrite: return kCodeWriteFault;
+    default: return kCodeGeneralFailure;
   }
 }
 
@@ -50,20 +36,20 @@ int CodeOfIoError(Call call) {
 
 int CodeOfErrno(int err, Call call) {
   switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
+    case ENOENT: return kCodeFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kCodePathNotFound;
+    case EMFILE: case ENFILE: return kCodeTooManyFiles;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return kCodeAccessDenied;
     case ENOSPC: case EDQUOT: case EFBIG: return kCodeDiskWrite;
     case ENXIO: case ENODEV:
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
 #endif
-      return 152;
+      return kCodeNotReady;
     case EIO: return CodeOfIoError(call);
     default: break;
   }
-  if (err < 1 || err > 255 || IsOwnCode(err)) return kGeneralFailure;
+  if (err < 1 || err > 255 || IsOwnCode(err)) return kCodeGeneralFailure;
   return err;
 }
 
@@ -77,7 +63,7 @@ IoStatus MissingFile(const char* name) {
   struct stat st;
   if (slash != std::string::npos) {
     folder.resize(slash == 0 ? 1 : slash);
-    if (stat(folder.c_str(), &st) != 0) return IoStatus{3, ENOENT};
+    if (stat(folder.c_str(), &st) != 0) return IoStatus{kCodePathNotFound, ENOENT};
   }
   return Failure(ENOENT, Call::kOpen);
 }
@@ -160,50 +146,6 @@ bool IsCharDevice(int fd) {
 bool IsRegularFile(int fd) {
   struct stat st;
   return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-namespace {
-
-void MapThroughUtf8(DisplayMap& map) {
-  for (int b = 128; b < 256; ++b) {
-    uint8_t byte = static_cast<uint8_t>(b);
-    map.length[b - 128] = static_cast<uint8_t>(Cp866ToUtf8(&byte, 1, map.text[b - 128]));
-  }
-}
-
-void MapThroughIconv(DisplayMap& map, const char* codeset) {
-  iconv_t cd = iconv_open(codeset, "CP866");
-  for (int b = 128; b < 256; ++b) {
-    char in = static_cast<char>(b);
-    char* inPtr = &in;
-    size_t inLeft = 1;
-    char* outPtr = map.text[b - 128];
-    size_t outLeft = sizeof map.text[0];
-    bool converted = cd != reinterpret_cast<iconv_t>(-1) &&
-                     iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
-    if (converted) {
-      map.length[b - 128] = static_cast<uint8_t>(sizeof map.text[0] - outLeft);
-    } else {
-      map.text[b - 128][0] = '?';
-      map.length[b - 128] = 1;
-    }
-  }
-  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-}
-
-}  // namespace
-
-void LoadDisplayMap(DisplayMap& map) {
-  const char* current = setlocale(LC_CTYPE, nullptr);
-  std::string saved = current ? current : "C";
-  setlocale(LC_CTYPE, "");  // when the environment names no valid locale, "C" stays
-  std::string codeset = nl_langinfo(CODESET);
-  switch (DisplayCharsetFromCodeset(codeset.c_str())) {
-    case DisplayCharset::kCp866: map.active = false; break;
-    case DisplayCharset::kUtf8: map.active = true; MapThroughUtf8(map); break;
-    case DisplayCharset::kOther: map.active = true; MapThroughIconv(map, codeset.c_str()); break;
-  }
-  setlocale(LC_CTYPE, saved.c_str());
 }
 
 void InstallSignalHandlers() {

@@ -1,13 +1,13 @@
-// The only code of textio that calls the operating system: descriptors,
-// the terminal and character-device tests, the display character set of
-// the terminal, signals and the end of the process. Every failure comes
+// The POSIX calls of textio: descriptors, the terminal and character-device
+// tests, signals and the end of the process (the terminal's character set
+// is display.h, the other part of the platform layer). Every failure comes
 // back as an IoStatus with the run-time code of the errno (CodeOfErrno).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "textio/stop.h"
+#include "textio/status.h"
 
 namespace textio {
 namespace platform {
@@ -33,9 +33,9 @@ enum class Call : uint8_t { kOpen, kRead, kWrite, kClose };
 //                                    descriptor), EAGAIN 11, EPIPE 32 (a
 //                                    pipe without reader; SIGPIPE is ignored)
 //                                    ... but a number that would read as one
-//                                    of textio's own codes (100 to 106, 150
-//                                    to 162, 200 to 205) or lies outside
-//                                    1 to 255 becomes 162.
+//                                    of textio's own codes (IsOwnCode of
+//                                    status.h) or lies outside 1 to 255
+//                                    becomes 162.
 int CodeOfErrno(int err, Call call);
 
 // open(name, O_RDONLY), retried on EINTR unless the break is pending; a
@@ -60,20 +60,6 @@ IoStatus WriteAll(int fd, const uint8_t* bytes, size_t n, bool regularFile);
 bool IsTerminal(int fd);
 bool IsCharDevice(int fd);
 bool IsRegularFile(int fd);
-
-// How the terminal on descriptor 1 shows bytes 128 to 255: each byte's
-// character in the terminal's character set (UTF-8 from the glyph table of
-// charset.h, other character sets through iconv; '?' where there is none).
-// Not active for a character set of CP866 itself.
-struct DisplayMap {
-  bool active = false;
-  uint8_t length[128] = {};
-  char text[128][8] = {};
-};
-
-// The map for the codeset of the user's locale (LC_CTYPE from the
-// environment); the process's own locale is left as it was.
-void LoadDisplayMap(DisplayMap& map);
 
 // The signals of the run: SIGINT sets the break flag (without SA_RESTART,
 // so a blocking read returns EINTR); SIGPIPE is ignored, so a write to a

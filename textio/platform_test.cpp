@@ -1,13 +1,12 @@
 // The platform layer against the real system: refused writes (a closed
 // pipe, /dev/full, a file size limit), terminal lines over a pseudo
-// terminal, interrupted reads with and without the break, the display map
-// of a locale, and the errno numbers that must not pass for textio's own.
+// terminal, interrupted reads with and without the break, and the errno
+// numbers that must not pass for textio's own.
 #include "textio/platform.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -148,37 +147,6 @@ TEST(OpenForReading, MissingFolderIsPathNotFound) {
   EXPECT_EQ(status.sysError, ENOENT);
   EXPECT_EQ(OpenForReading("no-such-file", &fd).code, 2);
   EXPECT_EQ(OpenForReading("/", &fd).code, 5);
-}
-
-std::string Shown(const DisplayMap& map, int byte) {
-  return std::string(map.text[byte - 128], map.length[byte - 128]);
-}
-
-TEST(LoadDisplayMap, FollowsTheLocaleAndLeavesItAlone) {
-  const char* saved = std::getenv("LC_ALL");
-  std::string savedValue = saved ? saved : "";
-  std::string before = setlocale(LC_CTYPE, nullptr);
-
-  setenv("LC_ALL", "C.UTF-8", 1);
-  DisplayMap utf8;
-  LoadDisplayMap(utf8);
-  EXPECT_TRUE(utf8.active);
-  EXPECT_EQ(Shown(utf8, 0x80), "\xD0\x90");      // А
-  EXPECT_EQ(Shown(utf8, 0xB0), "\xE2\x96\x91");  // ░
-  EXPECT_EQ(Shown(utf8, 0xFF), "\xC2\xA0");      // no-break space
-
-  setenv("LC_ALL", "C", 1);
-  DisplayMap ascii;
-  LoadDisplayMap(ascii);
-  EXPECT_TRUE(ascii.active);
-  EXPECT_EQ(Shown(ascii, 0x80), "?");
-
-  EXPECT_EQ(std::string(setlocale(LC_CTYPE, nullptr)), before);
-  if (saved) {
-    setenv("LC_ALL", savedValue.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
-  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace textio {
 namespace {
 
 void (*breakAction)() = nullptr;
+ProcessEnd processEnd = nullptr;
 
 void PutDecimal3(ReportText& r, unsigned v) {
   r.bytes[r.length++] = static_cast<char>('0' + v / 100);
@@ -37,13 +38,19 @@ IoStatus CloseConsole() {
   return written;
 }
 
-[[noreturn]] void Report(int code, Location where) {
-  ReportText r = FormatReport(code, where);
+[[noreturn]] void End(int code, const ReportText& report) {
+  if (processEnd) processEnd(code, report);
   // Straight to descriptor 1, behind everything written before; if it is
   // refused too, the exit code still tells the error.
-  platform::WriteAll(1, reinterpret_cast<const uint8_t*>(r.bytes), r.length, false);
+  if (report.length > 0) {
+    platform::WriteAll(1, reinterpret_cast<const uint8_t*>(report.bytes), report.length, false);
+  }
   platform::ExitProcess(code);
 }
+
+[[noreturn]] void EndWithoutReport(int code) { End(code, ReportText{}); }
+
+[[noreturn]] void Report(int code, Location where) { End(code, FormatReport(code, where)); }
 
 [[noreturn]] void ArithmeticStop(int code) {
   StopWithError(code, Location{Operation::kRealArithmetic, 0});
@@ -68,7 +75,7 @@ void EndProgram(int code) {
   if (!written.ok()) {
     Report(written.code, Location{Operation::kConsoleWrite, static_cast<uint16_t>(written.sysError)});
   }
-  platform::ExitProcess(code);
+  EndWithoutReport(code);
 }
 
 void StopWithError(int code, Location where) {
@@ -81,6 +88,8 @@ void StopOnFailure(IoStatus status, Operation op) {
   StopWithError(status.code, Location{op, static_cast<uint16_t>(status.sysError)});
 }
 
+void SetProcessEnd(ProcessEnd end) { processEnd = end; }
+
 void SetBreakAction(void (*action)()) { breakAction = action; }
 
 void EndAtBreak() {
@@ -90,12 +99,12 @@ void EndAtBreak() {
     action();
   }
   CloseConsole();
-  platform::ExitProcess(kExitBreak);
+  EndWithoutReport(kExitBreak);
 }
 
 void EndAtHangUp() {
   CloseConsole();
-  platform::ExitProcess(kExitHangUp);
+  EndWithoutReport(kExitHangUp);
 }
 
 void CheckBreak() {

@@ -18,7 +18,7 @@
 namespace textio {
 namespace {
 
-TEST(Report, Text) {
+TEST(FormatReport, LowBitsOfTheCodeAndTheLocationInHex) {
   struct {
     int code;
     Location where;

@@ -11,6 +11,7 @@
 
 #include "experiment/driver.h"
 #include "textio/convert.h"
+#include "textio/stop.h"
 
 namespace expreport {
 

@@ -11,7 +11,7 @@
 
 #include "experiment/measures.h"
 #include "real/real.h"
-#include "textio/stop.h"
+#include "textio/status.h"
 
 namespace expreport {
 

@@ -4,6 +4,7 @@
 #include "tools/gentests/generator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -220,18 +221,7 @@ namespace {
 
 // Appends one value and its CR LF; at most kMaxLineBytes bytes.
 char* AppendLine(char* out, std::int32_t value) {
-  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) {
-    *out++ = '-';
-    magnitude = 0u - magnitude;
-  }
-  char digits[5];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count > 0) *out++ = digits[--count];
+  out = std::to_chars(out, out + kMaxLineBytes - 2, value).ptr;
   *out++ = '\r';
   *out++ = '\n';
   return out;

@@ -145,60 +145,6 @@ const char* OrderText(real::Order order) {
   return "?";
 }
 
-// Commands whose operands are all Reals, by name and arity.
-std::string RealCommand(std::string_view name, const std::vector<Real>& x) {
-  if (name == "add") return ResultAnswer(real::RealAdd(x[0], x[1]));
-  if (name == "sub") return ResultAnswer(real::RealSubtract(x[0], x[1]));
-  if (name == "mul") return ResultAnswer(real::RealMultiply(x[0], x[1]));
-  if (name == "div") return ResultAnswer(real::RealDivide(x[0], x[1]));
-  if (name == "cmp") return OrderText(real::RealCompare(x[0], x[1]));
-  if (name == "abs") return RealAnswer(real::RealMagnitude(x[0]));
-  return ResultAnswer(real::RealTimesTen(x[0]));  // times10
-}
-
-struct Shape {
-  const char* name;
-  int reals;     // Real operands first
-  int integers;  // then integer operands
-};
-
-constexpr Shape kShapes[] = {
-    {"add", 2, 0}, {"sub", 2, 0},   {"mul", 2, 0},     {"div", 2, 0},   {"cmp", 2, 0},
-    {"abs", 1, 0}, {"times10", 1, 0}, {"int", 0, 1},   {"int16", 0, 1}, {"pow10", 0, 1},
-    {"scale", 1, 1}, {"fixed", 1, 2}, {"sci", 1, 1},
-};
-
-const Shape* FindShape(std::string_view name) {
-  for (const Shape& shape : kShapes) {
-    if (name == shape.name) return &shape;
-  }
-  return nullptr;
-}
-
-std::string IntegerCommand(std::string_view name, Real x, std::string_view word) {
-  std::string why;
-  if (name == "int") {
-    auto n = ParseIntOperand(word, INT32_MIN, INT32_MAX, &why);
-    if (!n) return Error(why);
-    return RealAnswer(real::RealFromInteger(static_cast<int32_t>(*n)));
-  }
-  if (name == "int16") {
-    auto n = ParseIntOperand(word, INT32_MIN, INT32_MAX, &why);
-    if (!n) return Error(why);
-    return std::to_string(static_cast<int16_t>(static_cast<uint16_t>(*n & 0xFFFF)));
-  }
-  if (name == "pow10") {
-    auto k = ParseIntOperand(word, 0, 38, &why);
-    if (!k) return Error(why);
-    return RealAnswer(real::PowerOfTen(static_cast<int>(*k)));
-  }
-  // scale: any 32-bit K; those outside the table's reach fail.
-  auto k = ParseIntOperand(word, INT32_MIN, INT32_MAX, &why);
-  if (!k) return Error(why);
-  Result r = real::ScaleByPowerOfTen(x, static_cast<int>(*k));
-  return r.fault == Fault::kNone ? RealAnswer(r.value) : "fail";
-}
-
 // "[" + the bytes the writer puts out: blanks up to the width, then the text.
 std::string Bracketed(const textio::NumberText& text, int64_t width) {
   std::string out = "[";
@@ -207,55 +153,146 @@ std::string Bracketed(const textio::NumberText& text, int64_t width) {
   return out + "]";
 }
 
-std::string FormatCommand(std::string_view name, Real x,
-                          const std::vector<std::string_view>& words) {
+// What a command is given: its Real operands parsed, its integer operands
+// as words (each command parses them in its own range), and for the text
+// commands the rest of the line after the one blank behind the word.
+struct Operands {
+  std::vector<Real> x;
+  std::vector<std::string_view> integers;
+  std::string_view text;
+};
+
+// Parses integer operand i within [lo, hi]; on failure *answer is the error.
+std::optional<int64_t> IntegerOperand(const Operands& o, size_t i, int64_t lo, int64_t hi,
+                                      std::string* answer) {
   std::string why;
-  auto width = ParseIntOperand(words[2], INT16_MIN, INT16_MAX, &why);
-  if (!width) return Error(why);
-  if (name == "sci") return Bracketed(textio::ScientificText(x, static_cast<int>(*width)), *width);
-  auto decimals = ParseIntOperand(words[3], INT16_MIN, INT16_MAX, &why);
-  if (!decimals) return Error(why);
-  return Bracketed(textio::FixedText(x, static_cast<int>(*decimals)), *width);
+  std::optional<int64_t> v = ParseIntOperand(o.integers[i], lo, hi, &why);
+  if (!v) *answer = Error(why);
+  return v;
 }
 
-// parse and parseint take the rest of the line after the one blank behind
-// the word, blanks kept.
+std::string Add(const Operands& o) { return ResultAnswer(real::RealAdd(o.x[0], o.x[1])); }
+std::string Sub(const Operands& o) { return ResultAnswer(real::RealSubtract(o.x[0], o.x[1])); }
+std::string Mul(const Operands& o) { return ResultAnswer(real::RealMultiply(o.x[0], o.x[1])); }
+std::string Div(const Operands& o) { return ResultAnswer(real::RealDivide(o.x[0], o.x[1])); }
+std::string Cmp(const Operands& o) { return OrderText(real::RealCompare(o.x[0], o.x[1])); }
+std::string Abs(const Operands& o) { return RealAnswer(real::RealMagnitude(o.x[0])); }
+std::string Times10(const Operands& o) { return ResultAnswer(real::RealTimesTen(o.x[0])); }
+
+std::string Int(const Operands& o) {
+  std::string answer;
+  auto n = IntegerOperand(o, 0, INT32_MIN, INT32_MAX, &answer);
+  return n ? RealAnswer(real::RealFromInteger(static_cast<int32_t>(*n))) : answer;
+}
+
+std::string Int16(const Operands& o) {
+  std::string answer;
+  auto n = IntegerOperand(o, 0, INT32_MIN, INT32_MAX, &answer);
+  return n ? std::to_string(static_cast<int16_t>(static_cast<uint16_t>(*n & 0xFFFF))) : answer;
+}
+
+std::string Pow10(const Operands& o) {
+  std::string answer;
+  auto k = IntegerOperand(o, 0, 0, 38, &answer);
+  return k ? RealAnswer(real::PowerOfTen(static_cast<int>(*k))) : answer;
+}
+
+// Any 32-bit K; those outside the table's reach fail.
+std::string Scale(const Operands& o) {
+  std::string answer;
+  auto k = IntegerOperand(o, 0, INT32_MIN, INT32_MAX, &answer);
+  if (!k) return answer;
+  Result r = real::ScaleByPowerOfTen(o.x[0], static_cast<int>(*k));
+  return r.fault == Fault::kNone ? RealAnswer(r.value) : "fail";
+}
+
+std::string Fixed(const Operands& o) {
+  std::string answer;
+  auto width = IntegerOperand(o, 0, INT16_MIN, INT16_MAX, &answer);
+  if (!width) return answer;
+  auto decimals = IntegerOperand(o, 1, INT16_MIN, INT16_MAX, &answer);
+  if (!decimals) return answer;
+  return Bracketed(textio::FixedText(o.x[0], static_cast<int>(*decimals)), *width);
+}
+
+std::string Sci(const Operands& o) {
+  std::string answer;
+  auto width = IntegerOperand(o, 0, INT16_MIN, INT16_MAX, &answer);
+  if (!width) return answer;
+  return Bracketed(textio::ScientificText(o.x[0], static_cast<int>(*width)), *width);
+}
+
+std::string ParseText(const Operands& o) {
+  textio::RealParse p = textio::ParseReal(o.text);
+  return real::RealHex(p.value) + " " + std::to_string(p.errorPos);
+}
+
+std::string ParseIntText(const Operands& o) {
+  textio::IntegerParse p = textio::ParseInteger(o.text);
+  return std::to_string(p.value) + " " + std::to_string(p.errorPos);
+}
+
+// Every command: its name, its operands (Reals first, then integers; a
+// text command takes the rest of its line instead) and what answers it.
+struct Command {
+  const char* name;
+  int reals;
+  int integers;
+  bool text;
+  std::string (*run)(const Operands& o);
+};
+
+constexpr Command kCommands[] = {
+    {"add", 2, 0, false, Add},         {"sub", 2, 0, false, Sub},
+    {"mul", 2, 0, false, Mul},         {"div", 2, 0, false, Div},
+    {"cmp", 2, 0, false, Cmp},         {"abs", 1, 0, false, Abs},
+    {"times10", 1, 0, false, Times10}, {"int", 0, 1, false, Int},
+    {"int16", 0, 1, false, Int16},     {"pow10", 0, 1, false, Pow10},
+    {"scale", 1, 1, false, Scale},     {"fixed", 1, 2, false, Fixed},
+    {"sci", 1, 1, false, Sci},         {"parse", 0, 0, true, ParseText},
+    {"parseint", 0, 0, true, ParseIntText},
+};
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& command : kCommands) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
+// A text command's answer; nothing when the line's first word names none.
 std::optional<std::string> TextCommand(std::string_view line) {
   size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
   size_t end = start;
   while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-  std::string_view name = line.substr(start, end - start);
-  if (name != "parse" && name != "parseint") return std::nullopt;
-  std::string_view text = end < line.size() ? line.substr(end + 1) : std::string_view();
-  if (text.size() > 255) return Error("the text is at most 255 bytes");
-  if (name == "parseint") {
-    textio::IntegerParse p = textio::ParseInteger(text);
-    return std::to_string(p.value) + " " + std::to_string(p.errorPos);
-  }
-  textio::RealParse p = textio::ParseReal(text);
-  return real::RealHex(p.value) + " " + std::to_string(p.errorPos);
+  const Command* command = FindCommand(line.substr(start, end - start));
+  if (!command || !command->text) return std::nullopt;
+  Operands o;
+  o.text = end < line.size() ? line.substr(end + 1) : std::string_view();
+  if (o.text.size() > 255) return Error("the text is at most 255 bytes");
+  return command->run(o);
 }
 
 std::string Dispatch(const std::vector<std::string_view>& words) {
   std::string_view name = words[0];
-  const Shape* shape = FindShape(name);
-  if (!shape) return Error("unknown command: " + std::string(name));
+  const Command* command = FindCommand(name);
+  if (!command) return Error("unknown command: " + std::string(name));
   int given = static_cast<int>(words.size()) - 1;
-  if (given != shape->reals + shape->integers) {
-    return Error(std::string(name) + " takes " + std::to_string(shape->reals + shape->integers) +
-                 " operand(s), given " + std::to_string(given));
+  if (given != command->reals + command->integers) {
+    return Error(std::string(name) + " takes " +
+                 std::to_string(command->reals + command->integers) + " operand(s), given " +
+                 std::to_string(given));
   }
-  std::vector<Real> reals;
-  for (int i = 0; i < shape->reals; ++i) {
+  Operands o;
+  for (int i = 0; i < command->reals; ++i) {
     std::string why;
     auto x = ParseRealOperand(words[1 + i], &why);
     if (!x) return Error(why);
-    reals.push_back(*x);
+    o.x.push_back(*x);
   }
-  if (name == "fixed" || name == "sci") return FormatCommand(name, reals[0], words);
-  if (shape->integers == 0) return RealCommand(name, reals);
-  return IntegerCommand(name, reals.empty() ? Real{} : reals[0], words.back());
+  o.integers.assign(words.begin() + 1 + command->reals, words.end());
+  return command->run(o);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The locale's codeset is read with the environment's LC_CTYPE switched in
 // for a moment; conversions of other sets go through iconv one character
-// at a time, once at start-up.
-#include "screen/display.h"
+// at a time, once a run.
+#include "textio/display.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace screen {
+namespace textio {
 namespace {
 
 // Converts n bytes with cd into out (room: outSize); the length, or -1.
@@ -62,11 +62,11 @@ void ConvertKeys(int16_t keyMap[128], const char* codeset) {
     const char in = static_cast<char>(0x80 + i);
     char out[8];
     const int n = Convert(cd, &in, 1, out, sizeof out);
-    textio::Utf8Decoder decoder;
+    Utf8Decoder decoder;
     for (int k = 0; k < n; ++k) {
-      const textio::Utf8Decoder::Result r = decoder.Push(static_cast<uint8_t>(out[k]));
-      if (r.status == textio::Utf8Decoder::Status::kCodePoint && k == n - 1) {
-        keyMap[i] = static_cast<int16_t>(textio::Cp866FromUnicode(r.codePoint));
+      const Utf8Decoder::Result r = PushUtf8(decoder, static_cast<uint8_t>(out[k]));
+      if (r.status == Utf8Decoder::Status::kCodePoint && k == n - 1) {
+        keyMap[i] = static_cast<int16_t>(Cp866FromUnicode(r.codePoint));
       }
     }
   }
@@ -81,15 +81,25 @@ void LoadDisplay(Display& d) {
   setlocale(LC_CTYPE, "");  // an invalid locale in the environment leaves "C"
   const std::string codeset = nl_langinfo(CODESET);
   setlocale(LC_CTYPE, saved.c_str());
-  d.charset = textio::DisplayCharsetFromCodeset(codeset.c_str());
+  d.charset = DisplayCharsetFromCodeset(codeset.c_str());
   switch (d.charset) {
-    case textio::DisplayCharset::kUtf8: BuildUtf8Glyphs(d.glyphs); break;
-    case textio::DisplayCharset::kCp866: BuildCp866Glyphs(d.glyphs); break;
-    case textio::DisplayCharset::kOther:
+    case DisplayCharset::kUtf8: BuildUtf8Glyphs(d.glyphs); break;
+    case DisplayCharset::kCp866: BuildCp866Glyphs(d.glyphs); break;
+    case DisplayCharset::kOther:
       ConvertGlyphs(d.glyphs, codeset.c_str());
       ConvertKeys(d.keyMap, codeset.c_str());
       break;
   }
 }
 
-}  // namespace screen
+const Display& TerminalDisplay() {
+  static Display display;
+  static bool loaded = false;
+  if (!loaded) {
+    LoadDisplay(display);
+    loaded = true;
+  }
+  return display;
+}
+
+}  // namespace textio
