@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "experiment/driver.h"
 #include "textio/convert.h"
 #include "textio/stop.h"
+#include "tools/common/arguments.h"
 
 namespace expreport {
 
@@ -45,25 +47,13 @@ namespace {
 
 // --- The command line ---
 
-enum class OptionKind { kCsv, kSvg, kUniform, kHelp, kVersion };
+enum OptionId { kCsv, kSvg, kUniform, kHelp, kVersion };
 
-struct OptionName {
-  const char* name;
-  OptionKind kind;
+constexpr tools::OptionSpec kOptionSpecs[] = {
+    {"--csv", kCsv, true, false},         {"--svg", kSvg, true, false},
+    {"--uniform", kUniform, true, false}, {"--help", kHelp, false, true},
+    {"-h", kHelp, false, true},           {"--version", kVersion, false, true},
 };
-
-constexpr OptionName kOptions[] = {
-    {"--csv", OptionKind::kCsv},     {"--svg", OptionKind::kSvg},
-    {"--uniform", OptionKind::kUniform}, {"--help", OptionKind::kHelp},
-    {"-h", OptionKind::kHelp},       {"--version", OptionKind::kVersion},
-};
-
-const OptionName* FindOption(std::string_view name) {
-  for (const OptionName& option : kOptions) {
-    if (name == option.name) return &option;
-  }
-  return nullptr;
-}
 
 // A decimal integer with an optional sign, within the 16-bit range.
 bool ParseBound(std::string_view text, int* value) {
@@ -94,11 +84,16 @@ std::string ParseUniform(std::string_view value, Uniform& uniform) {
   return "";
 }
 
-std::string ApplyValue(OptionKind kind, std::string_view name, std::string_view value,
-                       Options& options) {
-  if (kind == OptionKind::kUniform) return ParseUniform(value, options.uniform);
+std::string ApplyOption(int id, std::string_view name, std::string_view value, void* context) {
+  Options& options = *static_cast<Options*>(context);
+  switch (id) {
+    case kHelp: options.help = true; return "";
+    case kVersion: options.version = true; return "";
+    case kUniform: return ParseUniform(value, options.uniform);
+    default: break;
+  }
   if (value.empty()) return "option " + std::string(name) + " needs a file name";
-  (kind == OptionKind::kCsv ? options.csvPath : options.svgPath) = std::string(value);
+  (id == kCsv ? options.csvPath : options.svgPath) = std::string(value);
   return "";
 }
 
@@ -106,55 +101,8 @@ std::string ApplyValue(OptionKind kind, std::string_view name, std::string_view 
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   ParsedArguments parsed;
-  Options& options = parsed.options;
-  bool haveDir = false;
-  bool onlyDirs = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (onlyDirs || arg.size() < 2 || arg.front() != '-') {
-      if (haveDir) {
-        parsed.error = "more than one directory: " + options.dir + " and " + std::string(arg);
-        return parsed;
-      }
-      if (arg.empty()) {
-        parsed.error = "the directory name is empty";
-        return parsed;
-      }
-      options.dir = std::string(arg);
-      haveDir = true;
-      continue;
-    }
-    if (arg == "--") {
-      onlyDirs = true;
-      continue;
-    }
-    const size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const OptionName* option = FindOption(name);
-    if (option == nullptr) {
-      parsed.error = "unknown option " + std::string(name) + " (try --help)";
-      return parsed;
-    }
-    if (option->kind == OptionKind::kHelp || option->kind == OptionKind::kVersion) {
-      if (equals != std::string_view::npos) {
-        parsed.error = "option " + std::string(name) + " takes no value";
-        return parsed;
-      }
-      (option->kind == OptionKind::kHelp ? options.help : options.version) = true;
-      return parsed;
-    }
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      parsed.error = "option " + std::string(name) + " needs a value";
-      return parsed;
-    }
-    parsed.error = ApplyValue(option->kind, name, value, options);
-    if (!parsed.error.empty()) return parsed;
-  }
+  parsed.error = tools::WalkArguments(args, kOptionSpecs, std::size(kOptionSpecs),
+                                      &parsed.options.dir, ApplyOption, &parsed.options);
   return parsed;
 }
 

@@ -1,13 +1,16 @@
 // gentests, the pure part: xoshiro256** seeded by SplitMix64, Lemire's
-// unbiased draw, the command-line parser, and the file text written block by
+// unbiased draw, the command-line options, and the file text written block by
 // block into a caller's sink. See generator.h for the exact definitions.
 #include "tools/gentests/generator.h"
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <utility>
+
+#include "tools/common/arguments.h"
 
 namespace gentests {
 
@@ -40,52 +43,42 @@ bool ParseValue(std::string_view text, int& value) {
   return true;
 }
 
-enum class OptionKind { kCases, kMin, kMax, kSeed, kForce, kHelp };
+enum OptionId { kCases, kMin, kMax, kSeed, kForce, kHelp };
 
-struct OptionName {
-  std::string_view name;
-  OptionKind kind;
+constexpr tools::OptionSpec kOptionSpecs[] = {
+    {"--cases", kCases, true, false}, {"--min", kMin, true, false},
+    {"--max", kMax, true, false},     {"--seed", kSeed, true, false},
+    {"--force", kForce, false, false}, {"--help", kHelp, false, true},
+    {"-h", kHelp, false, true},
 };
-
-constexpr OptionName kOptionNames[] = {
-    {"--cases", OptionKind::kCases}, {"--min", OptionKind::kMin},
-    {"--max", OptionKind::kMax},     {"--seed", OptionKind::kSeed},
-    {"--force", OptionKind::kForce}, {"--help", OptionKind::kHelp},
-    {"-h", OptionKind::kHelp},
-};
-
-bool TakesValue(OptionKind kind) { return kind != OptionKind::kForce && kind != OptionKind::kHelp; }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// Stores one option's value; the error text if the value is bad.
-std::string ApplyValue(OptionKind kind, std::string_view name, std::string_view text,
-                       Options& options) {
-  switch (kind) {
-    case OptionKind::kCases:
+// Stores one option's value (or sets a flag); the error text if the value
+// is bad.
+std::string ApplyOption(int id, std::string_view name, std::string_view text, void* context) {
+  Options& options = *static_cast<Options*>(context);
+  switch (id) {
+    case kCases:
       if (ParseUnsigned(text, kMaxCases, options.cases)) return "";
       return std::string(name) + " wants a whole number 0.." + std::to_string(kMaxCases) +
              ", not " + Quoted(text);
-    case OptionKind::kMin:
-    case OptionKind::kMax:
-      if (ParseValue(text, kind == OptionKind::kMin ? options.low : options.high)) return "";
+    case kMin:
+    case kMax:
+      if (ParseValue(text, id == kMin ? options.low : options.high)) return "";
       return std::string(name) + " wants a whole number -32768..32767, not " + Quoted(text);
-    case OptionKind::kSeed:
+    case kSeed:
       if (ParseUnsigned(text, std::numeric_limits<std::uint64_t>::max(), options.seed)) return "";
       return std::string(name) + " wants a whole number 0..18446744073709551615, not " +
              Quoted(text);
-    case OptionKind::kForce:
-    case OptionKind::kHelp:
-      break;
+    case kForce:
+      options.force = true;
+      return "";
+    case kHelp:
+      options.help = true;
+      return "";
   }
   return "";
-}
-
-const OptionName* FindOption(std::string_view name) {
-  for (const OptionName& option : kOptionNames) {
-    if (option.name == name) return &option;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -146,59 +139,9 @@ std::int32_t DrawValue(Generator& gen, const UniformRange& range) {
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   ParsedArguments parsed;
   Options& options = parsed.options;
-  bool haveDir = false;
-  bool onlyDirs = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (onlyDirs || arg.size() < 2 || arg.front() != '-') {
-      if (haveDir) {
-        parsed.error = "more than one directory: " + options.dir + " and " + std::string(arg);
-        return parsed;
-      }
-      if (arg.empty()) {
-        parsed.error = "the directory name is empty";
-        return parsed;
-      }
-      options.dir = std::string(arg);
-      haveDir = true;
-      continue;
-    }
-    if (arg == "--") {
-      onlyDirs = true;
-      continue;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const OptionName* option = FindOption(name);
-    if (option == nullptr) {
-      parsed.error = "unknown option " + std::string(name) + " (try --help)";
-      return parsed;
-    }
-    if (option->kind == OptionKind::kHelp && equals == std::string_view::npos) {
-      options.help = true;
-      return parsed;
-    }
-    if (!TakesValue(option->kind)) {
-      if (equals != std::string_view::npos) {
-        parsed.error = "option " + std::string(name) + " takes no value";
-        return parsed;
-      }
-      options.force = true;
-      continue;
-    }
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      parsed.error = "option " + std::string(name) + " needs a value";
-      return parsed;
-    }
-    parsed.error = ApplyValue(option->kind, name, value, options);
-    if (!parsed.error.empty()) return parsed;
-  }
-  if (options.low > options.high) {
+  parsed.error = tools::WalkArguments(args, kOptionSpecs, std::size(kOptionSpecs), &options.dir,
+                                      ApplyOption, &options);
+  if (parsed.error.empty() && !options.help && options.low > options.high) {
     parsed.error = "--min " + std::to_string(options.low) + " is greater than --max " +
                    std::to_string(options.high);
   }

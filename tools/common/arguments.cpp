@@ -1,0 +1,61 @@
+// One walk over the arguments for the tools; the options' meanings stay
+// with each tool.
+#include "tools/common/arguments.h"
+
+namespace tools {
+namespace {
+
+const OptionSpec* FindOption(const OptionSpec* specs, std::size_t count, std::string_view name) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (specs[i].name == name) return &specs[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string WalkArguments(const std::vector<std::string>& args, const OptionSpec* specs,
+                          std::size_t specCount, std::string* dir, ApplyOption apply,
+                          void* context) {
+  bool haveDir = false;
+  bool onlyDirs = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (onlyDirs || arg.size() < 2 || arg.front() != '-') {
+      if (haveDir) return "more than one directory: " + *dir + " and " + std::string(arg);
+      if (arg.empty()) return "the directory name is empty";
+      *dir = std::string(arg);
+      haveDir = true;
+      continue;
+    }
+    if (arg == "--") {
+      onlyDirs = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const OptionSpec* option = FindOption(specs, specCount, name);
+    if (option == nullptr) return "unknown option " + std::string(name) + " (try --help)";
+    if (!option->takesValue) {
+      if (equals != std::string_view::npos) {
+        return "option " + std::string(name) + " takes no value";
+      }
+      std::string error = apply(option->id, name, "", context);
+      if (!error.empty() || option->endsWalk) return error;
+      continue;
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return "option " + std::string(name) + " needs a value";
+    }
+    std::string error = apply(option->id, name, value, context);
+    if (!error.empty()) return error;
+  }
+  return "";
+}
+
+}  // namespace tools
