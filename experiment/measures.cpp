@@ -1,83 +1,222 @@
-// The measures as loops over elements 1..n; nothing outside the case is
-// read or written.
+// The measures from the equal-value relation of a case: each element's
+// mask of the other elements equal to it, found by comparing eight values
+// at a time (SSE2, which every x86-64 processor has; plain loops
+// elsewhere). A step of the bounded scan is then the popcount of one mask
+// cut at the bound. Only elements 1..n are read; the vectors work on a
+// copy of them, whose lanes from n on are masked out of every result.
 #include "experiment/measures.h"
+
+#include <cstring>
 
 #include "real/arith.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace experiment {
-
-int16_t FindMinPositive(const CaseArray& a, int n) {
-  int16_t m = 0;
-  int i = 1;
-  while (i <= n && a.element[i] == 0) ++i;
-  if (i > n) return 0;
-  m = a.element[i];
-  for (i = 1; i <= n; ++i) {
-    if (a.element[i] < m && a.element[i] > 0) m = a.element[i];
-  }
-  return m;
-}
-
 namespace {
 
-// Cases of values 1..63 (the common kind of test file) by the shortcut:
-// with every value positive, each round starts from the smallest value
-// left, removes the elements equal to it and lowers the others by it, so
-// the distinct values stay distinct and one goes per round; the rounds are
-// their number, and every element ends as 0. Gives -1 for any other case.
-int CountRoundsOfSmallValues(CaseArray& a, int n) {
+// Elements 1..n in v[0..n), the rest 0.
+struct Values {
+  alignas(16) int16_t v[kMaxSize];
+};
+
+Values CopyValues(const CaseArray& a, int n) {
+  Values x = {};
+  std::memcpy(x.v, a.element + 1, sizeof(int16_t) * static_cast<size_t>(n));
+  return x;
+}
+
+// Bit j of equal[i] is set when v[j] equals v[i], for j != i and j < n.
+#if defined(__SSE2__)
+template <int kVectors>
+void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
+  __m128i w[3];
+  for (int k = 0; k < kVectors; ++k) {
+    w[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 8 * k));
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const uint32_t inCase = (uint32_t{1} << n) - 1;
+  for (int i = 0; i < n; ++i) {
+    __m128i e = _mm_set1_epi16(x.v[i]);
+    __m128i low = _mm_cmpeq_epi16(e, w[0]);
+    __m128i high = kVectors > 1 ? _mm_cmpeq_epi16(e, w[1]) : zero;
+    // Packing turns the 16-bit lanes of -1 and 0 into bytes, one mask bit each.
+    uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+    if (kVectors > 2) {
+      __m128i top = _mm_packs_epi16(_mm_cmpeq_epi16(e, w[2]), zero);
+      m |= static_cast<uint32_t>(_mm_movemask_epi8(top)) << 16;
+    }
+    equal[i] = m & inCase & ~(uint32_t{1} << i);
+  }
+}
+
+void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
+  if (n <= 8) {
+    FindEqualMasks<1>(x, n, equal);
+  } else if (n <= 16) {
+    FindEqualMasks<2>(x, n, equal);
+  } else {
+    FindEqualMasks<3>(x, n, equal);
+  }
+}
+#else
+void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t m = 0;
+    for (int j = 0; j < n; ++j) m |= uint32_t{j != i && x.v[j] == x.v[i]} << j;
+    equal[i] = m;
+  }
+}
+#endif
+
+// The bounded scan over the masks: c starts at n and each step lowers it by
+// the equal elements among the first c. It is held as s = 32 - c (8..32),
+// with the masks moved to bits 32..55, so that shifting a mask left by s
+// keeps exactly its bits below c and a step is a shift, a popcount and an
+// add.
+inline __attribute__((always_inline)) int ScanMasks(const uint32_t* equal, int n) {
+  int s = 32 - n;
+  for (int i = 0; i < n; ++i) s += __builtin_popcountll((uint64_t{equal[i]} << 32) << s);
+  return 32 - s;
+}
+
+// The baseline x86-64 instruction set has no popcount instruction; the
+// scan is compiled a second time for it and taken when the processor has
+// it (all but the earliest x86-64 processors), which shortens each step.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("popcnt"))) int ScanMasksWithPopcount(const uint32_t* equal, int n) {
+  return ScanMasks(equal, n);
+}
+
+bool ProcessorHasPopcount() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("popcnt");
+}
+
+const bool hasPopcount = ProcessorHasPopcount();
+
+int BoundedScanOfMasks(const uint32_t* equal, int n) {
+  return hasPopcount ? ScanMasksWithPopcount(equal, n) : ScanMasks(equal, n);
+}
+#else
+int BoundedScanOfMasks(const uint32_t* equal, int n) { return ScanMasks(equal, n); }
+#endif
+
+// The number of ordered pairs (i, j), i and j below n, with v[i] == v[j],
+// the pairs (i, i) included: the equal lanes of each element counted in
+// 16-bit lanes, lanes from n on dropped at the end.
+#if defined(__SSE2__)
+template <int kVectors>
+int EqualOrderedPairs(const Values& x, int n) {
+  __m128i w[3], count[3];
+  for (int k = 0; k < kVectors; ++k) {
+    w[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 8 * k));
+    count[k] = _mm_setzero_si128();
+  }
+  for (int i = 0; i < n; ++i) {
+    __m128i e = _mm_set1_epi16(x.v[i]);
+    for (int k = 0; k < kVectors; ++k) count[k] = _mm_sub_epi16(count[k], _mm_cmpeq_epi16(e, w[k]));
+  }
+  const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  __m128i sum = _mm_setzero_si128();
+  for (int k = 0; k < kVectors; ++k) {
+    __m128i inCase = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(n - 8 * k)), lane);
+    sum = _mm_add_epi16(sum, _mm_and_si128(count[k], inCase));
+  }
+  sum = _mm_madd_epi16(sum, _mm_set1_epi16(1));  // four 32-bit sums
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+  return _mm_cvtsi128_si32(sum);
+}
+
+int EqualOrderedPairs(const Values& x, int n) {
+  if (n <= 8) return EqualOrderedPairs<1>(x, n);
+  if (n <= 16) return EqualOrderedPairs<2>(x, n);
+  return EqualOrderedPairs<3>(x, n);
+}
+#else
+int EqualOrderedPairs(const Values& x, int n) {
+  int pairs = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) pairs += x.v[i] == x.v[j];
+  return pairs;
+}
+#endif
+
+bool AllPositive(const Values& x, int n) {
+  bool positive = true;
+  for (int i = 0; i < n; ++i) positive &= x.v[i] > 0;
+  return positive;
+}
+
+// The distinct values of a case of values 1..63 (the common kind of test
+// file) from a set of seen values; -1 for any other case.
+int DistinctSmallValues(const Values& x, int n) {
   uint64_t seen = 0;
-  for (int i = 1; i <= n; ++i) {
-    int v = a.element[i];
-    if (v <= 0 || v > 63) return -1;
+  int distinct = 0;
+  for (int i = 0; i < n; ++i) {
+    int v = x.v[i];
+    if (v > 63) return -1;
+    distinct += static_cast<int>(~seen >> v & 1);
     seen |= uint64_t{1} << v;
   }
-  for (int i = 1; i <= n; ++i) a.element[i] = 0;
-  return __builtin_popcountll(seen);
+  return distinct;
 }
+
+// The elements that have no equal element before them.
+int DistinctValues(const Values& x, int n) {
+  int small = DistinctSmallValues(x, n);
+  if (small >= 0) return small;
+  uint32_t equal[kMaxSize];
+  FindEqualMasks(x, n, equal);
+  int distinct = 0;
+  for (int i = 0; i < n; ++i) distinct += (equal[i] & ((uint32_t{1} << i) - 1)) == 0;
+  return distinct;
+}
+
+// (n - c) / 2 + c for every n and c from 0 to 24 (c <= n), computed at
+// start-up by the Real arithmetic of the literal form.
+struct HalfTable {
+  real::Real value[kMaxSize + 1][kMaxSize + 1];
+};
+
+HalfTable MakeHalfTable() {
+  HalfTable t;
+  for (int n = 0; n <= kMaxSize; ++n) {
+    for (int c = 0; c <= n; ++c) {
+      real::Real half = real::checked::RealDivide(real::RealFromInteger(n - c),
+                                                  real::RealFromInteger(2));
+      t.value[n][c] = real::checked::RealAdd(half, real::RealFromInteger(c));
+    }
+  }
+  return t;
+}
+
+const HalfTable halfTable = MakeHalfTable();
 
 }  // namespace
 
 int16_t CountRounds(CaseArray& a, int n) {
-  int shortcut = CountRoundsOfSmallValues(a, n);
-  if (shortcut >= 0) return static_cast<int16_t>(shortcut);
-  int16_t rounds = 0;
-  int removed = 0;
-  while (removed < n) {
-    int16_t m = FindMinPositive(a, n);
-    if (m == 0) break;  // nothing nonzero is left to start a round from
-    int removedNow = 0;
-    for (int i = 1; i <= n; ++i) {
-      if (a.element[i] == m) {
-        a.element[i] = 0;
-        ++removedNow;
-      } else {
-        int16_t d = Wrap16(a.element[i] - m);
-        if (d >= 0) a.element[i] = d;
-      }
-    }
-    rounds = Wrap16(rounds + 1);
-    removed += removedNow;  // at least 1: the start value equals m or m came from an element
-  }
-  return rounds;
+  const Values x = CopyValues(a, n);
+  // With every value positive, each round starts from the smallest value
+  // left, removes the elements equal to it and lowers the others by it, so
+  // the distinct values stay distinct and one goes per round, and every
+  // element ends as 0. A 0 or a negative value takes the rounds themselves.
+  if (!AllPositive(x, n)) return literal::CountRounds(a, n);
+  for (int i = 1; i <= n; ++i) a.element[i] = 0;
+  return static_cast<int16_t>(DistinctValues(x, n));
 }
 
 int16_t BoundedPairScan(const CaseArray& a, int n) {
-  int c = n;
-  for (int i = 1; i <= n; ++i) {
-    int b = c;  // c only falls, and at most b times per scan, so b >= 0
-    for (int j = 1; j <= b; ++j) {
-      if (j != i && a.element[i] == a.element[j]) --c;
-    }
-  }
-  return static_cast<int16_t>(c);
+  uint32_t equal[kMaxSize];
+  FindEqualMasks(CopyValues(a, n), n, equal);
+  return static_cast<int16_t>(BoundedScanOfMasks(equal, n));
 }
 
 real::Real PairHalfCount(const CaseArray& a, int n) {
-  int16_t c = BoundedPairScan(a, n);
-  real::Real half = real::checked::RealDivide(real::RealFromInteger(n - c),
-                                              real::RealFromInteger(2));
-  return real::checked::RealAdd(half, real::RealFromInteger(c));
+  return halfTable.value[n][BoundedPairScan(a, n)];  // 0 <= c <= n
 }
 
 int16_t PairDivCount(const CaseArray& a, int n) {
@@ -86,13 +225,10 @@ int16_t PairDivCount(const CaseArray& a, int n) {
 }
 
 int16_t PairScanCount(const CaseArray& a, int n) {
-  int16_t c = static_cast<int16_t>(n);
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j < i; ++j) {
-      if (a.element[i] == a.element[j]) c = Wrap16(c - 1);
-    }
-  }
-  return c;
+  // Each equal pair j < i shows twice among the ordered pairs, and each
+  // element once with itself.
+  int pairs = (EqualOrderedPairs(CopyValues(a, n), n) - n) / 2;
+  return Wrap16(n - pairs);
 }
 
 }  // namespace experiment
