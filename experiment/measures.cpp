@@ -28,7 +28,8 @@ Values CopyValues(const CaseArray& a, int n) {
   return x;
 }
 
-// Bit j of equal[i] is set when v[j] equals v[i], for j != i and j < n.
+// Bit j of equal[i] is set when v[j] equals v[i], for j != i; bits from n
+// on may be set too (lanes outside the case), and every use cuts them off.
 #if defined(__SSE2__)
 template <int kVectors>
 void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
@@ -37,7 +38,6 @@ void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
     w[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 8 * k));
   }
   const __m128i zero = _mm_setzero_si128();
-  const uint32_t inCase = (uint32_t{1} << n) - 1;
   for (int i = 0; i < n; ++i) {
     __m128i e = _mm_set1_epi16(x.v[i]);
     __m128i low = _mm_cmpeq_epi16(e, w[0]);
@@ -48,7 +48,7 @@ void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
       __m128i top = _mm_packs_epi16(_mm_cmpeq_epi16(e, w[2]), zero);
       m |= static_cast<uint32_t>(_mm_movemask_epi8(top)) << 16;
     }
-    equal[i] = m & inCase & ~(uint32_t{1} << i);
+    equal[i] = m & ~(uint32_t{1} << i);
   }
 }
 
@@ -72,22 +72,31 @@ void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
 #endif
 
 // The bounded scan over the masks: c starts at n and each step lowers it by
-// the equal elements among the first c. It is held as s = 32 - c (8..32),
-// with the masks moved to bits 32..55, so that shifting a mask left by s
-// keeps exactly its bits below c and a step is a shift, a popcount and an
-// add.
+// the equal elements among the first c (so never by a lane from n on). It
+// is held as s = 32 - c (8..32), with the masks moved to bits 32..55, so
+// that shifting a mask left by s keeps exactly its bits below c and a step
+// is a shift, a popcount and an add.
 inline __attribute__((always_inline)) int ScanMasks(const uint32_t* equal, int n) {
   int s = 32 - n;
   for (int i = 0; i < n; ++i) s += __builtin_popcountll((uint64_t{equal[i]} << 32) << s);
   return 32 - s;
 }
 
+// The masks come from the compares for every case: a table of masks by
+// value, for small values, is slower, its updates waiting on one another
+// through memory.
+inline __attribute__((always_inline)) int BoundedScan(const CaseArray& a, int n) {
+  uint32_t equal[kMaxSize];
+  FindEqualMasks(CopyValues(a, n), n, equal);
+  return ScanMasks(equal, n);
+}
+
 // The baseline x86-64 instruction set has no popcount instruction; the
 // scan is compiled a second time for it and taken when the processor has
 // it (all but the earliest x86-64 processors), which shortens each step.
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("popcnt"))) int ScanMasksWithPopcount(const uint32_t* equal, int n) {
-  return ScanMasks(equal, n);
+__attribute__((target("popcnt"))) int BoundedScanWithPopcount(const CaseArray& a, int n) {
+  return BoundedScan(a, n);
 }
 
 bool ProcessorHasPopcount() {
@@ -97,33 +106,56 @@ bool ProcessorHasPopcount() {
 
 const bool hasPopcount = ProcessorHasPopcount();
 
-int BoundedScanOfMasks(const uint32_t* equal, int n) {
-  return hasPopcount ? ScanMasksWithPopcount(equal, n) : ScanMasks(equal, n);
+int FastBoundedScan(const CaseArray& a, int n) {
+  return hasPopcount ? BoundedScanWithPopcount(a, n) : BoundedScan(a, n);
 }
 #else
-int BoundedScanOfMasks(const uint32_t* equal, int n) { return ScanMasks(equal, n); }
+int FastBoundedScan(const CaseArray& a, int n) { return BoundedScan(a, n); }
 #endif
 
+// The equal pairs of a case of values 0..63 (the common kind of test file),
+// from a count of each value so far; false for a case holding any other
+// value.
+bool PairsOfSmallValues(const CaseArray& a, int n, int* pairs) {
+  uint8_t seen[64] = {};
+  unsigned outside = 0;  // any bit above 5 of any value
+  int p = 0;
+  for (int j = 1; j <= n; ++j) {
+    unsigned v = static_cast<uint16_t>(a.element[j]);
+    outside |= v;
+    p += seen[v & 63]++;
+  }
+  *pairs = p;
+  return outside <= 63;
+}
+
 // The number of ordered pairs (i, j), i and j below n, with v[i] == v[j],
-// the pairs (i, i) included: the equal lanes of each element counted in
-// 16-bit lanes, lanes from n on dropped at the end.
+// the pairs (i, i) included, counted in 16-bit lanes: each element against
+// the vectors up to its own, a pair between two vectors counting twice;
+// lanes from n on are dropped at the end (only the last vector has them).
 #if defined(__SSE2__)
 template <int kVectors>
 int EqualOrderedPairs(const Values& x, int n) {
-  __m128i w[3], count[3];
+  __m128i w[3], within[3];
+  __m128i across = _mm_setzero_si128();
   for (int k = 0; k < kVectors; ++k) {
     w[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 8 * k));
-    count[k] = _mm_setzero_si128();
+    within[k] = _mm_setzero_si128();
   }
-  for (int i = 0; i < n; ++i) {
-    __m128i e = _mm_set1_epi16(x.v[i]);
-    for (int k = 0; k < kVectors; ++k) count[k] = _mm_sub_epi16(count[k], _mm_cmpeq_epi16(e, w[k]));
+  for (int p = 0; p < kVectors; ++p) {
+    const int last = p == kVectors - 1 ? n : 8 * p + 8;
+    for (int i = 8 * p; i < last; ++i) {
+      __m128i e = _mm_set1_epi16(x.v[i]);
+      within[p] = _mm_sub_epi16(within[p], _mm_cmpeq_epi16(e, w[p]));
+      for (int q = 0; q < p; ++q) across = _mm_sub_epi16(across, _mm_cmpeq_epi16(e, w[q]));
+    }
   }
   const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-  __m128i sum = _mm_setzero_si128();
+  const __m128i inCase =
+      _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(n - 8 * (kVectors - 1))), lane);
+  __m128i sum = _mm_add_epi16(across, across);
   for (int k = 0; k < kVectors; ++k) {
-    __m128i inCase = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(n - 8 * k)), lane);
-    sum = _mm_add_epi16(sum, _mm_and_si128(count[k], inCase));
+    sum = _mm_add_epi16(sum, k == kVectors - 1 ? _mm_and_si128(within[k], inCase) : within[k]);
   }
   sum = _mm_madd_epi16(sum, _mm_set1_epi16(1));  // four 32-bit sums
   sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
@@ -146,29 +178,39 @@ int EqualOrderedPairs(const Values& x, int n) {
 #endif
 
 bool AllPositive(const Values& x, int n) {
+#if defined(__SSE2__)
+  // One bit a byte of each lane above 0; lanes from n on are cut off.
+  uint64_t positive = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (int k = 0; k < 3; ++k) {
+    __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 8 * k));
+    positive |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi16(w, zero)))}
+                << (16 * k);
+  }
+  const uint64_t inCase = (uint64_t{1} << (2 * n)) - 1;
+  return (positive & inCase) == inCase;
+#else
   bool positive = true;
   for (int i = 0; i < n; ++i) positive &= x.v[i] > 0;
   return positive;
+#endif
 }
 
-// The distinct values of a case of values 1..63 (the common kind of test
-// file) from a set of seen values; -1 for any other case.
-int DistinctSmallValues(const Values& x, int n) {
+// The distinct values of a case of values 1..64 (the common kind of test
+// file) from the set of values seen; -1 for any other case.
+int DistinctSmallValues(const CaseArray& a, int n) {
   uint64_t seen = 0;
-  int distinct = 0;
-  for (int i = 0; i < n; ++i) {
-    int v = x.v[i];
-    if (v > 63) return -1;
-    distinct += static_cast<int>(~seen >> v & 1);
-    seen |= uint64_t{1} << v;
+  unsigned outside = 0;  // any bit above 5 of any value less 1
+  for (int i = 1; i <= n; ++i) {
+    unsigned below = static_cast<uint16_t>(a.element[i] - 1);
+    outside |= below;
+    seen |= uint64_t{1} << (below & 63);
   }
-  return distinct;
+  return outside <= 63 ? __builtin_popcountll(seen) : -1;
 }
 
-// The elements that have no equal element before them.
+// The distinct values of a case: the elements with no equal one before them.
 int DistinctValues(const Values& x, int n) {
-  int small = DistinctSmallValues(x, n);
-  if (small >= 0) return small;
   uint32_t equal[kMaxSize];
   FindEqualMasks(x, n, equal);
   int distinct = 0;
@@ -199,20 +241,22 @@ const HalfTable halfTable = MakeHalfTable();
 }  // namespace
 
 int16_t CountRounds(CaseArray& a, int n) {
-  const Values x = CopyValues(a, n);
   // With every value positive, each round starts from the smallest value
   // left, removes the elements equal to it and lowers the others by it, so
   // the distinct values stay distinct and one goes per round, and every
   // element ends as 0. A 0 or a negative value takes the rounds themselves.
-  if (!AllPositive(x, n)) return literal::CountRounds(a, n);
-  for (int i = 1; i <= n; ++i) a.element[i] = 0;
-  return static_cast<int16_t>(DistinctValues(x, n));
+  int distinct = DistinctSmallValues(a, n);
+  if (distinct < 0) {
+    const Values x = CopyValues(a, n);
+    if (!AllPositive(x, n)) return literal::CountRounds(a, n);
+    distinct = DistinctValues(x, n);
+  }
+  std::memset(a.element + 1, 0, sizeof(int16_t) * static_cast<size_t>(n));
+  return static_cast<int16_t>(distinct);
 }
 
 int16_t BoundedPairScan(const CaseArray& a, int n) {
-  uint32_t equal[kMaxSize];
-  FindEqualMasks(CopyValues(a, n), n, equal);
-  return static_cast<int16_t>(BoundedScanOfMasks(equal, n));
+  return static_cast<int16_t>(FastBoundedScan(a, n));
 }
 
 real::Real PairHalfCount(const CaseArray& a, int n) {
@@ -225,9 +269,12 @@ int16_t PairDivCount(const CaseArray& a, int n) {
 }
 
 int16_t PairScanCount(const CaseArray& a, int n) {
-  // Each equal pair j < i shows twice among the ordered pairs, and each
-  // element once with itself.
-  int pairs = (EqualOrderedPairs(CopyValues(a, n), n) - n) / 2;
+  int pairs;
+  if (!PairsOfSmallValues(a, n, &pairs)) {
+    // Each equal pair j < i shows twice among the ordered pairs, and each
+    // element once with itself.
+    pairs = (EqualOrderedPairs(CopyValues(a, n), n) - n) / 2;
+  }
   return Wrap16(n - pairs);
 }
 
