@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define EXPERIMENT_X86_DISPATCH 1
+#endif
 
 namespace experiment {
 namespace {
@@ -52,7 +56,7 @@ void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
   }
 }
 
-void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
+void FindEqualMasksBaseline(const Values& x, int n, uint32_t* equal) {
   if (n <= 8) {
     FindEqualMasks<1>(x, n, equal);
   } else if (n <= 16) {
@@ -62,12 +66,58 @@ void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
   }
 }
 #else
-void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
+void FindEqualMasksBaseline(const Values& x, int n, uint32_t* equal) {
   for (int i = 0; i < n; ++i) {
     uint32_t m = 0;
     for (int j = 0; j < n; ++j) m |= uint32_t{j != i && x.v[j] == x.v[i]} << j;
     equal[i] = m;
   }
+}
+#endif
+
+// The processor's extensions beyond the baseline x86-64 set, looked up at
+// start-up: AVX2 compares all 24 values at once, and the popcount
+// instruction shortens each step of the bounded scan.
+#if defined(EXPERIMENT_X86_DISPATCH)
+struct Extensions {
+  bool avx2;
+  bool popcount;
+};
+
+Extensions FindExtensions() {
+  __builtin_cpu_init();
+  return {__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("popcnt") != 0};
+}
+
+const Extensions present = FindExtensions();
+Extensions used = present;
+
+// Elements 0..7 and 16..23 in one vector and 8..15 in the other, so that
+// packing the two compares within their 128-bit halves gives the 24 bytes
+// in order.
+__attribute__((target("avx2"))) void FindEqualMasksAvx2(const Values& x, int n,
+                                                        uint32_t* equal) {
+  const __m128i* v = reinterpret_cast<const __m128i*>(x.v);
+  const __m256i outer = _mm256_inserti128_si256(_mm256_castsi128_si256(v[0]), v[2], 1);
+  const __m256i middle = _mm256_inserti128_si256(_mm256_setzero_si256(), v[1], 0);
+  for (int i = 0; i < n; ++i) {
+    __m256i e = _mm256_set1_epi16(x.v[i]);
+    __m256i packed =
+        _mm256_packs_epi16(_mm256_cmpeq_epi16(e, outer), _mm256_cmpeq_epi16(e, middle));
+    equal[i] = static_cast<uint32_t>(_mm256_movemask_epi8(packed)) & ~(uint32_t{1} << i);
+  }
+}
+
+void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
+  if (used.avx2) {
+    FindEqualMasksAvx2(x, n, equal);
+  } else {
+    FindEqualMasksBaseline(x, n, equal);
+  }
+}
+#else
+void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
+  FindEqualMasksBaseline(x, n, equal);
 }
 #endif
 
@@ -91,23 +141,13 @@ inline __attribute__((always_inline)) int BoundedScan(const CaseArray& a, int n)
   return ScanMasks(equal, n);
 }
 
-// The baseline x86-64 instruction set has no popcount instruction; the
-// scan is compiled a second time for it and taken when the processor has
-// it (all but the earliest x86-64 processors), which shortens each step.
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(EXPERIMENT_X86_DISPATCH)
 __attribute__((target("popcnt"))) int BoundedScanWithPopcount(const CaseArray& a, int n) {
   return BoundedScan(a, n);
 }
 
-bool ProcessorHasPopcount() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("popcnt");
-}
-
-const bool hasPopcount = ProcessorHasPopcount();
-
 int FastBoundedScan(const CaseArray& a, int n) {
-  return hasPopcount ? BoundedScanWithPopcount(a, n) : BoundedScan(a, n);
+  return used.popcount ? BoundedScanWithPopcount(a, n) : BoundedScan(a, n);
 }
 #else
 int FastBoundedScan(const CaseArray& a, int n) { return BoundedScan(a, n); }
@@ -239,6 +279,14 @@ HalfTable MakeHalfTable() {
 const HalfTable halfTable = MakeHalfTable();
 
 }  // namespace
+
+void UseBaselineInstructions(bool baseline) {
+#if defined(EXPERIMENT_X86_DISPATCH)
+  used = baseline ? Extensions{false, false} : present;
+#else
+  (void)baseline;
+#endif
+}
 
 int16_t CountRounds(CaseArray& a, int n) {
   // With every value positive, each round starts from the smallest value

@@ -44,6 +44,11 @@ int16_t PairDivCount(const CaseArray& a, int n);
 // n minus the number of pairs j < i with equal elements.
 int16_t PairScanCount(const CaseArray& a, int n);
 
+// The measures use the processor's vector and popcount extensions where it
+// has them; true restricts them to the baseline instructions (for tests,
+// which cover both), false lets them use the extensions again.
+void UseBaselineInstructions(bool baseline);
+
 namespace literal {
 
 // The measures above, loop by loop and round by round.

@@ -197,10 +197,15 @@ TEST(MeasuresAgainstLiteral, CasesWhereTheFormsCouldPart) {
       {32767, -32768, -1, 1, 32766, -32767, 0, 5},
       {-30000, 10000, 20000, 30000, -1, 0, 2767, 32767},
   };
-  for (const std::vector<int>& row : rows) {
-    ExpectSameAsLiteral(row, "case of size " + std::to_string(row.size()) + " starting " +
-                                 std::to_string(row[0]));
+  for (bool baseline : {false, true}) {
+    UseBaselineInstructions(baseline);
+    for (const std::vector<int>& row : rows) {
+      ExpectSameAsLiteral(row, std::string(baseline ? "baseline, " : "") + "case of size " +
+                                   std::to_string(row.size()) + " starting " +
+                                   std::to_string(row[0]));
+    }
   }
+  UseBaselineInstructions(false);
 }
 
 TEST(MeasuresAgainstLiteral, RandomCases) {
@@ -210,6 +215,8 @@ TEST(MeasuresAgainstLiteral, RandomCases) {
   std::mt19937_64 gen(seed);
   const int kFew[] = {0, 1, 2, 63, 64, 32767, -1, -32768};
   for (int trial = 0; trial < 40000; ++trial) {
+    // Every other round of sizes on the baseline instructions.
+    UseBaselineInstructions(trial / kMaxSize % 8 >= 4);
     int n = 1 + trial % kMaxSize;
     int kind = trial / kMaxSize % 4;
     std::vector<int> values(static_cast<size_t>(n));
@@ -221,8 +228,9 @@ TEST(MeasuresAgainstLiteral, RandomCases) {
                       : kFew[r % 8];
     }
     ExpectSameAsLiteral(values, "seed " + std::to_string(seed) + " trial " + std::to_string(trial));
-    if (HasFailure()) return;
+    if (HasFailure()) break;
   }
+  UseBaselineInstructions(false);
 }
 
 }  // namespace
