@@ -76,8 +76,10 @@ void FindEqualMasksBaseline(const Values& x, int n, uint32_t* equal) {
 #endif
 
 // The processor's extensions beyond the baseline x86-64 set, looked up at
-// start-up: AVX2 compares all 24 values at once, and the popcount
-// instruction shortens each step of the bounded scan.
+// start-up: AVX2 compares all 24 values at once (taken together with the
+// bit instructions of BMI1 and BMI2, which every processor with AVX2 but
+// a few has), and the popcount instruction shortens each step of the
+// bounded scan.
 #if defined(EXPERIMENT_X86_DISPATCH)
 struct Extensions {
   bool avx2;
@@ -86,7 +88,10 @@ struct Extensions {
 
 Extensions FindExtensions() {
   __builtin_cpu_init();
-  return {__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("popcnt") != 0};
+  bool popcount = __builtin_cpu_supports("popcnt") != 0;
+  bool avx2 = popcount && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+              __builtin_cpu_supports("bmi2");
+  return {avx2, popcount};
 }
 
 const Extensions present = FindExtensions();
@@ -95,17 +100,44 @@ Extensions used = present;
 // Elements 0..7 and 16..23 in one vector and 8..15 in the other, so that
 // packing the two compares within their 128-bit halves gives the 24 bytes
 // in order.
+struct Avx2Values {
+  __m256i outer, middle;
+};
+
+__attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const Values& x) {
+  const __m128i* v = reinterpret_cast<const __m128i*>(x.v);
+  return {_mm256_inserti128_si256(_mm256_castsi128_si256(v[0]), v[2], 1),
+          _mm256_inserti128_si256(_mm256_setzero_si256(), v[1], 0)};
+}
+
+// Bit j set when v[j] equals e, for j from 0 to 31; lanes from n on are
+// not part of the case, and every use cuts them off.
+__attribute__((target("avx2"), always_inline)) inline uint32_t EqualToAvx2(const Avx2Values& w,
+                                                                         int16_t e) {
+  __m256i broadcast = _mm256_set1_epi16(e);
+  __m256i packed = _mm256_packs_epi16(_mm256_cmpeq_epi16(broadcast, w.outer),
+                                      _mm256_cmpeq_epi16(broadcast, w.middle));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
+}
+
 __attribute__((target("avx2"))) void FindEqualMasksAvx2(const Values& x, int n,
                                                         uint32_t* equal) {
-  const __m128i* v = reinterpret_cast<const __m128i*>(x.v);
-  const __m256i outer = _mm256_inserti128_si256(_mm256_castsi128_si256(v[0]), v[2], 1);
-  const __m256i middle = _mm256_inserti128_si256(_mm256_setzero_si256(), v[1], 0);
-  for (int i = 0; i < n; ++i) {
-    __m256i e = _mm256_set1_epi16(x.v[i]);
-    __m256i packed =
-        _mm256_packs_epi16(_mm256_cmpeq_epi16(e, outer), _mm256_cmpeq_epi16(e, middle));
-    equal[i] = static_cast<uint32_t>(_mm256_movemask_epi8(packed)) & ~(uint32_t{1} << i);
+  const Avx2Values w = LoadAvx2(x);
+  for (int i = 0; i < n; ++i) equal[i] = EqualToAvx2(w, x.v[i]) & ~(uint32_t{1} << i);
+}
+
+// The bounded scan in one loop with the masks: each mask is cut at c as it
+// is found, by one instruction (BZHI).
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
+  const Values x = CopyValues(a, n);
+  const Avx2Values w = LoadAvx2(x);
+  unsigned c = static_cast<unsigned>(n);
+  uint32_t self = 1;
+  for (int i = 0; i < n; ++i, self <<= 1) {
+    uint32_t others = EqualToAvx2(w, x.v[i]) & ~self;
+    c -= static_cast<unsigned>(__builtin_popcount(_bzhi_u32(others, c)));
   }
+  return static_cast<int>(c);
 }
 
 void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
@@ -147,6 +179,7 @@ __attribute__((target("popcnt"))) int BoundedScanWithPopcount(const CaseArray& a
 }
 
 int FastBoundedScan(const CaseArray& a, int n) {
+  if (used.avx2) return BoundedScanAvx2(a, n);
   return used.popcount ? BoundedScanWithPopcount(a, n) : BoundedScan(a, n);
 }
 #else
