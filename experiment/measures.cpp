@@ -32,6 +32,26 @@ Values CopyValues(const CaseArray& a, int n) {
   return x;
 }
 
+// Body<n>::Run(n, args...) for the sizes of the test files, whose loops the
+// compiler then lays out in full, and Body<0>::Run (loops over n) for any
+// other size.
+template <template <int> class Body, typename... Args>
+inline auto BySize(int n, const Args&... args) {
+  switch (n) {
+    case 6: return Body<6>::Run(n, args...);
+    case 8: return Body<8>::Run(n, args...);
+    case 10: return Body<10>::Run(n, args...);
+    case 12: return Body<12>::Run(n, args...);
+    case 14: return Body<14>::Run(n, args...);
+    case 16: return Body<16>::Run(n, args...);
+    case 18: return Body<18>::Run(n, args...);
+    case 20: return Body<20>::Run(n, args...);
+    case 22: return Body<22>::Run(n, args...);
+    case 24: return Body<24>::Run(n, args...);
+    default: return Body<0>::Run(n, args...);
+  }
+}
+
 // Bit j of equal[i] is set when v[j] equals v[i], for j != i; bits from n
 // on may be set too (lanes outside the case), and every use cuts them off.
 #if defined(__SSE2__)
@@ -127,15 +147,37 @@ __attribute__((target("avx2"))) void FindEqualMasksAvx2(const Values& x, int n,
 }
 
 // The bounded scan in one loop with the masks: each mask is cut at c as it
-// is found, by one instruction (BZHI).
+// is found, by one instruction (BZHI). The loop is laid out in full for
+// each size of the test files (kSize), and runs over n for any other.
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned ScanAvx2(
+    const Values& x, const Avx2Values& w, int n) {
+  const int size = kSize > 0 ? kSize : n;
+  unsigned c = static_cast<unsigned>(size);
+#pragma GCC unroll 24
+  for (int i = 0; i < size; ++i) {
+    uint32_t others = EqualToAvx2(w, x.v[i]) & ~(uint32_t{1} << i);
+    c -= static_cast<unsigned>(__builtin_popcount(_bzhi_u32(others, c)));
+  }
+  return c;
+}
+
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
   const Values x = CopyValues(a, n);
   const Avx2Values w = LoadAvx2(x);
-  unsigned c = static_cast<unsigned>(n);
-  uint32_t self = 1;
-  for (int i = 0; i < n; ++i, self <<= 1) {
-    uint32_t others = EqualToAvx2(w, x.v[i]) & ~self;
-    c -= static_cast<unsigned>(__builtin_popcount(_bzhi_u32(others, c)));
+  unsigned c;
+  switch (n) {
+    case 6: c = ScanAvx2<6>(x, w, n); break;
+    case 8: c = ScanAvx2<8>(x, w, n); break;
+    case 10: c = ScanAvx2<10>(x, w, n); break;
+    case 12: c = ScanAvx2<12>(x, w, n); break;
+    case 14: c = ScanAvx2<14>(x, w, n); break;
+    case 16: c = ScanAvx2<16>(x, w, n); break;
+    case 18: c = ScanAvx2<18>(x, w, n); break;
+    case 20: c = ScanAvx2<20>(x, w, n); break;
+    case 22: c = ScanAvx2<22>(x, w, n); break;
+    case 24: c = ScanAvx2<24>(x, w, n); break;
+    default: c = ScanAvx2<0>(x, w, n); break;
   }
   return static_cast<int>(c);
 }
@@ -189,18 +231,23 @@ int FastBoundedScan(const CaseArray& a, int n) { return BoundedScan(a, n); }
 // The equal pairs of a case of values 0..63 (the common kind of test file),
 // from a count of each value so far; false for a case holding any other
 // value.
-bool PairsOfSmallValues(const CaseArray& a, int n, int* pairs) {
-  uint8_t seen[64] = {};
-  unsigned outside = 0;  // any bit above 5 of any value
-  int p = 0;
-  for (int j = 1; j <= n; ++j) {
-    unsigned v = static_cast<uint16_t>(a.element[j]);
-    outside |= v;
-    p += seen[v & 63]++;
+template <int kSize>
+struct PairsOfSmallValues {
+  static bool Run(int n, const CaseArray& a, int* pairs) {
+    const int size = kSize > 0 ? kSize : n;
+    uint8_t seen[64] = {};
+    unsigned outside = 0;  // any bit above 5 of any value
+    int p = 0;
+#pragma GCC unroll 24
+    for (int j = 1; j <= size; ++j) {
+      unsigned v = static_cast<uint16_t>(a.element[j]);
+      outside |= v;
+      p += seen[v & 63]++;
+    }
+    *pairs = p;
+    return outside <= 63;
   }
-  *pairs = p;
-  return outside <= 63;
-}
+};
 
 // The number of ordered pairs (i, j), i and j below n, with v[i] == v[j],
 // the pairs (i, i) included, counted in 16-bit lanes: each element against
@@ -271,16 +318,21 @@ bool AllPositive(const Values& x, int n) {
 
 // The distinct values of a case of values 1..64 (the common kind of test
 // file) from the set of values seen; -1 for any other case.
-int DistinctSmallValues(const CaseArray& a, int n) {
-  uint64_t seen = 0;
-  unsigned outside = 0;  // any bit above 5 of any value less 1
-  for (int i = 1; i <= n; ++i) {
-    unsigned below = static_cast<uint16_t>(a.element[i] - 1);
-    outside |= below;
-    seen |= uint64_t{1} << (below & 63);
+template <int kSize>
+struct DistinctSmallValues {
+  static int Run(int n, const CaseArray& a) {
+    const int size = kSize > 0 ? kSize : n;
+    uint64_t seen = 0;
+    unsigned outside = 0;  // any bit above 5 of any value less 1
+#pragma GCC unroll 24
+    for (int i = 1; i <= size; ++i) {
+      unsigned below = static_cast<uint16_t>(a.element[i] - 1);
+      outside |= below;
+      seen |= uint64_t{1} << (below & 63);
+    }
+    return outside <= 63 ? __builtin_popcountll(seen) : -1;
   }
-  return outside <= 63 ? __builtin_popcountll(seen) : -1;
-}
+};
 
 // The distinct values of a case: the elements with no equal one before them.
 int DistinctValues(const Values& x, int n) {
@@ -326,7 +378,7 @@ int16_t CountRounds(CaseArray& a, int n) {
   // left, removes the elements equal to it and lowers the others by it, so
   // the distinct values stay distinct and one goes per round, and every
   // element ends as 0. A 0 or a negative value takes the rounds themselves.
-  int distinct = DistinctSmallValues(a, n);
+  int distinct = BySize<DistinctSmallValues>(n, a);
   if (distinct < 0) {
     const Values x = CopyValues(a, n);
     if (!AllPositive(x, n)) return literal::CountRounds(a, n);
@@ -351,7 +403,7 @@ int16_t PairDivCount(const CaseArray& a, int n) {
 
 int16_t PairScanCount(const CaseArray& a, int n) {
   int pairs;
-  if (!PairsOfSmallValues(a, n, &pairs)) {
+  if (!BySize<PairsOfSmallValues>(n, a, &pairs)) {
     // Each equal pair j < i shows twice among the ordered pairs, and each
     // element once with itself.
     pairs = (EqualOrderedPairs(CopyValues(a, n), n) - n) / 2;
