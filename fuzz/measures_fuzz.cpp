@@ -1,6 +1,7 @@
 // The four measures over any case of size 6 to 24 with any 16-bit values,
 // each against its literal form (the plain loops of namespace literal),
-// which must give the same result and leave the elements the same. The
+// which must give the same result and leave the elements the same, on the
+// processor's vector extensions and on the baseline instructions. The
 // case array sits at the very start of a heap block that ends right
 // behind element n, so reading or writing any element above n is an
 // address-sanitizer report; element 0, which shares the block's first
@@ -111,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const Results r = Measure(kFast, values, n, 0, after);
   FUZZ_CHECK(Measure(kLiteral, values, n, 0, literalAfter) == r);
   FUZZ_CHECK(std::memcmp(after, literalAfter, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
+  // The baseline instructions give the same as the processor's extensions.
+  experiment::UseBaselineInstructions(true);
+  FUZZ_CHECK(Measure(kFast, values, n, 0, literalAfter) == r);
+  experiment::UseBaselineInstructions(false);
   // Element 0 read anywhere would show as a change of some result.
   for (int16_t canary : {int16_t{-32768}, int16_t{1}, int16_t{32767}, values[0]}) {
     FUZZ_CHECK(Measure(kFast, values, n, canary, after) == r);
