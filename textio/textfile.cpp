@@ -317,11 +317,15 @@ void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count) {
     if (f.mode == Mode::kInput) {
       const uint8_t* p = f.buffer + f.pos;
       const uint8_t* end = f.buffer + f.end;
+      // The lines of one or two digits are looked for at first and after
+      // any such line, not after each longer one.
+      bool digitLines = width >= 2;
       while (i < count) {
-        if (width >= 2) p = TakeDigitLines(p, end, values, &i, count);
+        if (digitLines) p = TakeDigitLines(p, end, values, &i, count);
         if (i == count) break;
         const uint8_t* next = TakeShortIntegerLine(p, end, width, &values[i]);
         if (next == nullptr) break;
+        digitLines = width >= 2 && next - p <= 4;
         p = next;
         ++i;
       }
