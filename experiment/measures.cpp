@@ -378,7 +378,12 @@ int16_t CountRounds(CaseArray& a, int n) {
   // left, removes the elements equal to it and lowers the others by it, so
   // the distinct values stay distinct and one goes per round, and every
   // element ends as 0. A 0 or a negative value takes the rounds themselves.
-  int distinct = BySize<DistinctSmallValues>(n, a);
+  // A first value above 64 tells at once that the case is not of the
+  // small kind (as in a file of wider values).
+  int distinct = -1;
+  if (n >= 1 && static_cast<uint16_t>(a.element[1] - 1) < 64) {
+    distinct = BySize<DistinctSmallValues>(n, a);
+  }
   if (distinct < 0) {
     const Values x = CopyValues(a, n);
     if (!AllPositive(x, n)) return literal::CountRounds(a, n);
@@ -403,7 +408,8 @@ int16_t PairDivCount(const CaseArray& a, int n) {
 
 int16_t PairScanCount(const CaseArray& a, int n) {
   int pairs;
-  if (!BySize<PairsOfSmallValues>(n, a, &pairs)) {
+  bool small = n >= 1 && static_cast<uint16_t>(a.element[1]) < 64;  // as in CountRounds
+  if (!small || !BySize<PairsOfSmallValues>(n, a, &pairs)) {
     // Each equal pair j < i shows twice among the ordered pairs, and each
     // element once with itself.
     pairs = (EqualOrderedPairs(CopyValues(a, n), n) - n) / 2;
