@@ -1,9 +1,12 @@
 // The measures from the equal-value relation of a case: each element's
 // mask of the other elements equal to it, found by comparing eight values
 // at a time (SSE2, which every x86-64 processor has; plain loops
-// elsewhere). A step of the bounded scan is then the popcount of one mask
-// cut at the bound. Only elements 1..n are read; the vectors work on a
-// copy of them, whose lanes from n on are masked out of every result.
+// elsewhere), or all 24 with AVX2 where the processor has it. A step of
+// the bounded scan is then the popcount of one mask cut at the bound.
+// Cases of small values, the common kind, count pairs and distinct values
+// from tables by value instead. Only elements 1..n are read; the vectors
+// work on a copy of them, whose lanes from n on are masked out of every
+// result.
 #include "experiment/measures.h"
 
 #include <cstring>
