@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
 # The experiment programs at scale, side by side with the reference reader
-# (bench/reference.cpp). Writes test sets of 100, 10,000 and 1,000,000 cases
-# per size with gentests into a temporary folder, checks that every program
-# and the reference print the same bytes and exit with 0 on each set, then
-# times them in turn (standard input and output on /dev/null) and prints,
-# per set and program: the median seconds of both, the median of the
-# round-by-round ratios program/reference (wall and processor time), the
-# program's MB/s and the peak resident sets. The 100-case set is the
-# standard run of the bundled examples/ (start-up included).
+# (bench/reference.cpp) and the reading floor (bench/floor.cpp: the
+# programs' own reading path with a trivial measure). Writes test sets with
+# gentests into a temporary folder: 10,000 and 1,000,000 cases per size of
+# values 1..9, and 200,000 cases per size of values 1..32767; checks that
+# every program and the reference print the same bytes and exit with 0 on
+# each set, then times program, reference and floor in turn (standard input
+# and output on /dev/null) and prints, per set and program: the median
+# seconds of the three, the medians of the round-by-round ratios
+# program/reference and program/floor (wall time; processor time for the
+# floor too), the program's MB/s and its peak resident set. The 100-case
+# set is the standard run of the bundled examples/ (start-up included).
 #
 # usage: bench/scale.sh [BENCH_TREE]   (default: build/bench-tree, as make bench builds it)
 # ROUNDS (default 5) sets the timed rounds of the large sets; the 100-case
-# set always takes 41, its runs being short.
+# set always takes 41, its runs being short. SETS (default "100 10000
+# 1000000 200000w") picks the sets; a trailing w means values 1..32767.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree=$(cd "${1:-$top/build/bench-tree}" && pwd)
 rounds=${ROUNDS:-5}
+sets=${SETS:-100 10000 1000000 200000w}
 programs=(subrounds pairhalf pairdiv pairscan)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-make_set() {  # cases folder
-  mkdir -p "$2"
-  "$tree/bin/gentests" "$2" --cases "$1" >/dev/null
+make_set() {  # cases max folder
+  mkdir -p "$3"
+  "$tree/bin/gentests" "$3" --cases "$1" --max "$2" >/dev/null
 }
 
 # Same bytes and exit code 0 from the program and the reference.
@@ -40,29 +45,37 @@ field() {  # key line
   sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"
 }
 
-printf '%-9s %-9s %9s %9s %7s %7s %8s %9s %9s\n' cases program 'prog s' 'ref s' ratio \
-  'cpu r.' 'MB/s' 'prog KiB' 'ref KiB'
-for cases in 100 10000 1000000; do
-  dir=$work/set$cases
+printf '%-9s %-8s %-9s %8s %8s %8s %6s %7s %7s %6s %8s\n' cases values program 'prog s' \
+  'ref s' 'floor s' '/ref' '/floor' 'cpu/fl.' 'MB/s' 'prog KiB'
+for set in $sets; do
+  cases=${set%w}
+  max=9
+  [ "$set" != "$cases" ] && max=32767
+  dir=$work/set$set
   if [ "$cases" = 100 ]; then
     mkdir -p "$dir" && cp "$top"/examples/t.* "$dir"/
     n=41
+    values=examples
   else
-    make_set "$cases" "$dir"
+    make_set "$cases" "$max" "$dir"
     n=$rounds
+    values=1..$max
   fi
   bytes=$(cat "$dir"/t.* | wc -c)
   for program in "${programs[@]}"; do
     check_same "$dir" "$program"
     line=$("$tree/bench/timerun" "$n" "$dir" "$tree/bin/$program" :: \
-      "$tree/bench/reference" "$program")
+      "$tree/bench/reference" "$program" :: "$tree/bench/floor")
     wall=$(field a_wall "$line")
-    printf '%-9s %-9s %9.4f %9.4f %7s %7s %8.0f %9s %9s\n' "$cases" "$program" "$wall" \
-      "$(field b_wall "$line")" "$(field ratio_wall "$line")" "$(field ratio_cpu "$line")" \
+    printf '%-9s %-8s %-9s %8.4f %8.4f %8.4f %6s %7s %7s %6.0f %8s\n' "$cases" "$values" \
+      "$program" "$wall" "$(field b_wall "$line")" "$(field c_wall "$line")" \
+      "$(field ratio_wall "$line")" "$(field ratio_c_wall "$line")" \
+      "$(field ratio_c_cpu "$line")" \
       "$(awk -v b="$bytes" -v s="$wall" 'BEGIN { print b / s / 1e6 }')" \
-      "$(field a_rss "$line")" "$(field b_rss "$line")"
+      "$(field a_rss "$line")"
   done
   rm -rf "$dir"
 done
-echo "ratio: median of program/reference wall time over rounds run in turn; cpu r.: the same"
-echo "for user + system time; MB/s: the test files' bytes over the program's wall time."
+echo "/ref, /floor: medians of program/reference and program/floor wall time over rounds run"
+echo "in turn; cpu/fl.: the same for user + system time; MB/s: the test files' bytes over the"
+echo "program's wall time."

@@ -1,13 +1,13 @@
-// The process timer of bench/scale.sh. Runs command A (and B, if given)
-// in folder DIR with standard input and output on /dev/null: one warm-up
-// run of each, then RUNS rounds of A, B in turn. Prints one line of
-// key=value figures: per command the median wall time and the median
+// The process timer of bench/scale.sh. Runs command A (and B and C, if
+// given) in folder DIR with standard input and output on /dev/null: one
+// warm-up run of each, then RUNS rounds of A, B, C in turn. Prints one line
+// of key=value figures: per command the median wall time and the median
 // processor time (user + system, from wait4) in seconds, the largest peak
-// resident set in KiB and the last exit code; with B, the medians of the
-// ratios A/B taken round by round, so that a drift of the machine's speed
-// over the rounds cancels.
+// resident set in KiB and the last exit code; with B (and C), the medians of
+// the ratios A/B (A/C) taken round by round, so that a drift of the
+// machine's speed over the rounds cancels.
 //
-// usage: timerun RUNS DIR A-COMMAND... [:: B-COMMAND...]
+// usage: timerun RUNS DIR A-COMMAND... [:: B-COMMAND... [:: C-COMMAND...]]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -90,39 +90,42 @@ void Print(const char* prefix, const std::vector<Run>& runs) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fputs("usage: timerun RUNS DIR A-COMMAND... [:: B-COMMAND...]\n", stderr);
+    std::fputs("usage: timerun RUNS DIR A-COMMAND... [:: B-COMMAND... [:: C-COMMAND...]]\n",
+               stderr);
     return 2;
   }
   int rounds = std::atoi(argv[1]);
   const char* dir = argv[2];
-  char** a = argv + 3;
-  char** b = nullptr;
+  std::vector<char**> commands = {argv + 3};
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "::") == 0) {
       argv[i] = nullptr;
-      b = argv + i + 1;
-      break;
+      commands.push_back(argv + i + 1);
     }
   }
-  if (rounds < 1 || (b && !*b)) {
-    std::fputs("timerun: RUNS must be at least 1, and B a command\n", stderr);
+  bool empty = false;
+  for (char** c : commands) empty = empty || !*c;
+  if (rounds < 1 || empty || commands.size() > 3) {
+    std::fputs("timerun: RUNS must be at least 1, and at most three commands given\n", stderr);
     return 2;
   }
-  RunOnce(dir, a);
-  if (b) RunOnce(dir, b);
-  std::vector<Run> runsA, runsB;
-  std::vector<double> ratioWall, ratioCpu;
+  for (char** c : commands) RunOnce(dir, c);
+  std::vector<std::vector<Run>> runs(commands.size());
+  std::vector<std::vector<double>> ratioWall(commands.size()), ratioCpu(commands.size());
   for (int i = 0; i < rounds; ++i) {
-    runsA.push_back(RunOnce(dir, a));
-    if (!b) continue;
-    runsB.push_back(RunOnce(dir, b));
-    ratioWall.push_back(runsA.back().wall / runsB.back().wall);
-    ratioCpu.push_back(runsA.back().cpu / std::max(runsB.back().cpu, 1e-6));
+    for (size_t k = 0; k < commands.size(); ++k) runs[k].push_back(RunOnce(dir, commands[k]));
+    for (size_t k = 1; k < commands.size(); ++k) {
+      ratioWall[k].push_back(runs[0].back().wall / runs[k].back().wall);
+      ratioCpu[k].push_back(runs[0].back().cpu / std::max(runs[k].back().cpu, 1e-6));
+    }
   }
-  Print("a", runsA);
-  if (b) {
-    Print("b", runsB);
-    std::printf("ratio_wall=%.3f ratio_cpu=%.3f", Median(ratioWall), Median(ratioCpu));
+  const char* prefixes[] = {"a", "b", "c"};
+  for (size_t k = 0; k < commands.size(); ++k) Print(prefixes[k], runs[k]);
+  // A/B keeps the plain names; A/C is ratio_c.
+  const char* ratioNames[] = {"", "ratio", "ratio_c"};
+  for (size_t k = 1; k < commands.size(); ++k) {
+    std::printf("%s_wall=%.3f %s_cpu=%.3f ", ratioNames[k], Median(ratioWall[k]), ratioNames[k],
+                Median(ratioCpu[k]));
   }
   std::printf("\n");
   return 0;

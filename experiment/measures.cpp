@@ -1,83 +1,407 @@
-// The measures as loops over elements 1..n; nothing outside the case is
-// read or written.
+// The measures from the equal-value relation of a case: each element's
+// mask of the other elements equal to it, found by comparing eight values
+// at a time (SSE2, which every x86-64 processor has; plain loops
+// elsewhere), or all 24 with AVX2 where the processor has it. A step of
+// the bounded scan is then the popcount of one mask cut at the bound.
+// Cases of small values, the common kind, count pairs and distinct values
+// from tables by value instead. Only elements 1..n are read; the vectors
+// work on a copy of them, whose lanes from n on are masked out of every
+// result.
 #include "experiment/measures.h"
+
+#include <cstring>
 
 #include "real/arith.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define EXPERIMENT_X86_DISPATCH 1
+#endif
+
 namespace experiment {
-
-int16_t FindMinPositive(const CaseArray& a, int n) {
-  int16_t m = 0;
-  int i = 1;
-  while (i <= n && a.element[i] == 0) ++i;
-  if (i > n) return 0;
-  m = a.element[i];
-  for (i = 1; i <= n; ++i) {
-    if (a.element[i] < m && a.element[i] > 0) m = a.element[i];
-  }
-  return m;
-}
-
 namespace {
 
-// Cases of values 1..63 (the common kind of test file) by the shortcut:
-// with every value positive, each round starts from the smallest value
-// left, removes the elements equal to it and lowers the others by it, so
-// the distinct values stay distinct and one goes per round; the rounds are
-// their number, and every element ends as 0. Gives -1 for any other case.
-int CountRoundsOfSmallValues(CaseArray& a, int n) {
-  uint64_t seen = 0;
-  for (int i = 1; i <= n; ++i) {
-    int v = a.element[i];
-    if (v <= 0 || v > 63) return -1;
-    seen |= uint64_t{1} << v;
-  }
-  for (int i = 1; i <= n; ++i) a.element[i] = 0;
-  return __builtin_popcountll(seen);
+// Elements 1..n in v[0..n), the rest 0.
+struct Values {
+  alignas(16) int16_t v[kMaxSize];
+};
+
+Values CopyValues(const CaseArray& a, int n) {
+  Values x = {};
+  std::memcpy(x.v, a.element + 1, sizeof(int16_t) * static_cast<size_t>(n));
+  return x;
 }
+
+// Body<n>::Run(n, args...) for the sizes of the test files, whose loops the
+// compiler then lays out in full, and Body<0>::Run (loops over n) for any
+// other size.
+template <template <int> class Body, typename... Args>
+inline auto BySize(int n, const Args&... args) {
+  switch (n) {
+    case 6: return Body<6>::Run(n, args...);
+    case 8: return Body<8>::Run(n, args...);
+    case 10: return Body<10>::Run(n, args...);
+    case 12: return Body<12>::Run(n, args...);
+    case 14: return Body<14>::Run(n, args...);
+    case 16: return Body<16>::Run(n, args...);
+    case 18: return Body<18>::Run(n, args...);
+    case 20: return Body<20>::Run(n, args...);
+    case 22: return Body<22>::Run(n, args...);
+    case 24: return Body<24>::Run(n, args...);
+    default: return Body<0>::Run(n, args...);
+  }
+}
+
+// Bit j of equal[i] is set when v[j] equals v[i], for j != i; bits from n
+// on may be set too (lanes outside the case), and every use cuts them off.
+#if defined(__SSE2__)
+template <int kVectors>
+void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
+  __m128i w[3];
+  for (int k = 0; k < kVectors; ++k) {
+    w[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 8 * k));
+  }
+  const __m128i zero = _mm_setzero_si128();
+  for (int i = 0; i < n; ++i) {
+    __m128i e = _mm_set1_epi16(x.v[i]);
+    __m128i low = _mm_cmpeq_epi16(e, w[0]);
+    __m128i high = kVectors > 1 ? _mm_cmpeq_epi16(e, w[1]) : zero;
+    // Packing turns the 16-bit lanes of -1 and 0 into bytes, one mask bit each.
+    uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+    if (kVectors > 2) {
+      __m128i top = _mm_packs_epi16(_mm_cmpeq_epi16(e, w[2]), zero);
+      m |= static_cast<uint32_t>(_mm_movemask_epi8(top)) << 16;
+    }
+    equal[i] = m & ~(uint32_t{1} << i);
+  }
+}
+
+void FindEqualMasksBaseline(const Values& x, int n, uint32_t* equal) {
+  if (n <= 8) {
+    FindEqualMasks<1>(x, n, equal);
+  } else if (n <= 16) {
+    FindEqualMasks<2>(x, n, equal);
+  } else {
+    FindEqualMasks<3>(x, n, equal);
+  }
+}
+#else
+void FindEqualMasksBaseline(const Values& x, int n, uint32_t* equal) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t m = 0;
+    for (int j = 0; j < n; ++j) m |= uint32_t{j != i && x.v[j] == x.v[i]} << j;
+    equal[i] = m;
+  }
+}
+#endif
+
+// The processor's extensions beyond the baseline x86-64 set, looked up at
+// start-up: AVX2 compares all 24 values at once (taken together with the
+// bit instructions of BMI1 and BMI2, which every processor with AVX2 but
+// a few has), and the popcount instruction shortens each step of the
+// bounded scan.
+#if defined(EXPERIMENT_X86_DISPATCH)
+struct Extensions {
+  bool avx2;
+  bool popcount;
+};
+
+Extensions FindExtensions() {
+  __builtin_cpu_init();
+  bool popcount = __builtin_cpu_supports("popcnt") != 0;
+  bool avx2 = popcount && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+              __builtin_cpu_supports("bmi2");
+  return {avx2, popcount};
+}
+
+const Extensions present = FindExtensions();
+Extensions used = present;
+
+// Elements 0..7 and 16..23 in one vector and 8..15 in the other, so that
+// packing the two compares within their 128-bit halves gives the 24 bytes
+// in order.
+struct Avx2Values {
+  __m256i outer, middle;
+};
+
+__attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const Values& x) {
+  const __m128i* v = reinterpret_cast<const __m128i*>(x.v);
+  return {_mm256_inserti128_si256(_mm256_castsi128_si256(v[0]), v[2], 1),
+          _mm256_inserti128_si256(_mm256_setzero_si256(), v[1], 0)};
+}
+
+// Bit j set when v[j] equals e, for j from 0 to 31; lanes from n on are
+// not part of the case, and every use cuts them off.
+__attribute__((target("avx2"), always_inline)) inline uint32_t EqualToAvx2(const Avx2Values& w,
+                                                                         int16_t e) {
+  __m256i broadcast = _mm256_set1_epi16(e);
+  __m256i packed = _mm256_packs_epi16(_mm256_cmpeq_epi16(broadcast, w.outer),
+                                      _mm256_cmpeq_epi16(broadcast, w.middle));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
+}
+
+__attribute__((target("avx2"))) void FindEqualMasksAvx2(const Values& x, int n,
+                                                        uint32_t* equal) {
+  const Avx2Values w = LoadAvx2(x);
+  for (int i = 0; i < n; ++i) equal[i] = EqualToAvx2(w, x.v[i]) & ~(uint32_t{1} << i);
+}
+
+// The bounded scan in one loop with the masks: each mask is cut at c as it
+// is found, by one instruction (BZHI). The loop is laid out in full for
+// each size of the test files (kSize), and runs over n for any other.
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned ScanAvx2(
+    const Values& x, const Avx2Values& w, int n) {
+  const int size = kSize > 0 ? kSize : n;
+  unsigned c = static_cast<unsigned>(size);
+#pragma GCC unroll 24
+  for (int i = 0; i < size; ++i) {
+    uint32_t others = EqualToAvx2(w, x.v[i]) & ~(uint32_t{1} << i);
+    c -= static_cast<unsigned>(__builtin_popcount(_bzhi_u32(others, c)));
+  }
+  return c;
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
+  const Values x = CopyValues(a, n);
+  const Avx2Values w = LoadAvx2(x);
+  unsigned c;
+  switch (n) {
+    case 6: c = ScanAvx2<6>(x, w, n); break;
+    case 8: c = ScanAvx2<8>(x, w, n); break;
+    case 10: c = ScanAvx2<10>(x, w, n); break;
+    case 12: c = ScanAvx2<12>(x, w, n); break;
+    case 14: c = ScanAvx2<14>(x, w, n); break;
+    case 16: c = ScanAvx2<16>(x, w, n); break;
+    case 18: c = ScanAvx2<18>(x, w, n); break;
+    case 20: c = ScanAvx2<20>(x, w, n); break;
+    case 22: c = ScanAvx2<22>(x, w, n); break;
+    case 24: c = ScanAvx2<24>(x, w, n); break;
+    default: c = ScanAvx2<0>(x, w, n); break;
+  }
+  return static_cast<int>(c);
+}
+
+void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
+  if (used.avx2) {
+    FindEqualMasksAvx2(x, n, equal);
+  } else {
+    FindEqualMasksBaseline(x, n, equal);
+  }
+}
+#else
+void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
+  FindEqualMasksBaseline(x, n, equal);
+}
+#endif
+
+// The bounded scan over the masks: c starts at n and each step lowers it by
+// the equal elements among the first c (so never by a lane from n on). It
+// is held as s = 32 - c (8..32), with the masks moved to bits 32..55, so
+// that shifting a mask left by s keeps exactly its bits below c and a step
+// is a shift, a popcount and an add.
+inline __attribute__((always_inline)) int ScanMasks(const uint32_t* equal, int n) {
+  int s = 32 - n;
+  for (int i = 0; i < n; ++i) s += __builtin_popcountll((uint64_t{equal[i]} << 32) << s);
+  return 32 - s;
+}
+
+// The masks come from the compares for every case: a table of masks by
+// value, for small values, is slower, its updates waiting on one another
+// through memory.
+inline __attribute__((always_inline)) int BoundedScan(const CaseArray& a, int n) {
+  uint32_t equal[kMaxSize];
+  FindEqualMasks(CopyValues(a, n), n, equal);
+  return ScanMasks(equal, n);
+}
+
+#if defined(EXPERIMENT_X86_DISPATCH)
+__attribute__((target("popcnt"))) int BoundedScanWithPopcount(const CaseArray& a, int n) {
+  return BoundedScan(a, n);
+}
+
+int FastBoundedScan(const CaseArray& a, int n) {
+  if (used.avx2) return BoundedScanAvx2(a, n);
+  return used.popcount ? BoundedScanWithPopcount(a, n) : BoundedScan(a, n);
+}
+#else
+int FastBoundedScan(const CaseArray& a, int n) { return BoundedScan(a, n); }
+#endif
+
+// The equal pairs of a case of values 0..63 (the common kind of test file),
+// from a count of each value so far; false for a case holding any other
+// value.
+template <int kSize>
+struct PairsOfSmallValues {
+  static bool Run(int n, const CaseArray& a, int* pairs) {
+    const int size = kSize > 0 ? kSize : n;
+    uint8_t seen[64] = {};
+    unsigned outside = 0;  // any bit above 5 of any value
+    int p = 0;
+#pragma GCC unroll 24
+    for (int j = 1; j <= size; ++j) {
+      unsigned v = static_cast<uint16_t>(a.element[j]);
+      outside |= v;
+      p += seen[v & 63]++;
+    }
+    *pairs = p;
+    return outside <= 63;
+  }
+};
+
+// The number of ordered pairs (i, j), i and j below n, with v[i] == v[j],
+// the pairs (i, i) included, counted in 16-bit lanes: each element against
+// the vectors up to its own, a pair between two vectors counting twice;
+// lanes from n on are dropped at the end (only the last vector has them).
+#if defined(__SSE2__)
+template <int kVectors>
+int EqualOrderedPairs(const Values& x, int n) {
+  __m128i w[3], within[3];
+  __m128i across = _mm_setzero_si128();
+  for (int k = 0; k < kVectors; ++k) {
+    w[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 8 * k));
+    within[k] = _mm_setzero_si128();
+  }
+  for (int p = 0; p < kVectors; ++p) {
+    const int last = p == kVectors - 1 ? n : 8 * p + 8;
+    for (int i = 8 * p; i < last; ++i) {
+      __m128i e = _mm_set1_epi16(x.v[i]);
+      within[p] = _mm_sub_epi16(within[p], _mm_cmpeq_epi16(e, w[p]));
+      for (int q = 0; q < p; ++q) across = _mm_sub_epi16(across, _mm_cmpeq_epi16(e, w[q]));
+    }
+  }
+  const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i inCase =
+      _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(n - 8 * (kVectors - 1))), lane);
+  __m128i sum = _mm_add_epi16(across, across);
+  for (int k = 0; k < kVectors; ++k) {
+    sum = _mm_add_epi16(sum, k == kVectors - 1 ? _mm_and_si128(within[k], inCase) : within[k]);
+  }
+  sum = _mm_madd_epi16(sum, _mm_set1_epi16(1));  // four 32-bit sums
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+  return _mm_cvtsi128_si32(sum);
+}
+
+int EqualOrderedPairs(const Values& x, int n) {
+  if (n <= 8) return EqualOrderedPairs<1>(x, n);
+  if (n <= 16) return EqualOrderedPairs<2>(x, n);
+  return EqualOrderedPairs<3>(x, n);
+}
+#else
+int EqualOrderedPairs(const Values& x, int n) {
+  int pairs = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) pairs += x.v[i] == x.v[j];
+  return pairs;
+}
+#endif
+
+bool AllPositive(const Values& x, int n) {
+#if defined(__SSE2__)
+  // One bit a byte of each lane above 0; lanes from n on are cut off.
+  uint64_t positive = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (int k = 0; k < 3; ++k) {
+    __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 8 * k));
+    positive |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi16(w, zero)))}
+                << (16 * k);
+  }
+  const uint64_t inCase = (uint64_t{1} << (2 * n)) - 1;
+  return (positive & inCase) == inCase;
+#else
+  bool positive = true;
+  for (int i = 0; i < n; ++i) positive &= x.v[i] > 0;
+  return positive;
+#endif
+}
+
+// The distinct values of a case of values 1..64 (the common kind of test
+// file) from the set of values seen; -1 for any other case.
+template <int kSize>
+struct DistinctSmallValues {
+  static int Run(int n, const CaseArray& a) {
+    const int size = kSize > 0 ? kSize : n;
+    uint64_t seen = 0;
+    unsigned outside = 0;  // any bit above 5 of any value less 1
+#pragma GCC unroll 24
+    for (int i = 1; i <= size; ++i) {
+      unsigned below = static_cast<uint16_t>(a.element[i] - 1);
+      outside |= below;
+      seen |= uint64_t{1} << (below & 63);
+    }
+    return outside <= 63 ? __builtin_popcountll(seen) : -1;
+  }
+};
+
+// The distinct values of a case: the elements with no equal one before them.
+int DistinctValues(const Values& x, int n) {
+  uint32_t equal[kMaxSize];
+  FindEqualMasks(x, n, equal);
+  int distinct = 0;
+  for (int i = 0; i < n; ++i) distinct += (equal[i] & ((uint32_t{1} << i) - 1)) == 0;
+  return distinct;
+}
+
+// (n - c) / 2 + c for every n and c from 0 to 24 (c <= n), computed at
+// start-up by the Real arithmetic of the literal form.
+struct HalfTable {
+  real::Real value[kMaxSize + 1][kMaxSize + 1];
+};
+
+HalfTable MakeHalfTable() {
+  HalfTable t;
+  for (int n = 0; n <= kMaxSize; ++n) {
+    for (int c = 0; c <= n; ++c) {
+      real::Real half = real::checked::RealDivide(real::RealFromInteger(n - c),
+                                                  real::RealFromInteger(2));
+      t.value[n][c] = real::checked::RealAdd(half, real::RealFromInteger(c));
+    }
+  }
+  return t;
+}
+
+const HalfTable halfTable = MakeHalfTable();
 
 }  // namespace
 
+void UseBaselineInstructions(bool baseline) {
+#if defined(EXPERIMENT_X86_DISPATCH)
+  used = baseline ? Extensions{false, false} : present;
+#else
+  (void)baseline;
+#endif
+}
+
 int16_t CountRounds(CaseArray& a, int n) {
-  int shortcut = CountRoundsOfSmallValues(a, n);
-  if (shortcut >= 0) return static_cast<int16_t>(shortcut);
-  int16_t rounds = 0;
-  int removed = 0;
-  while (removed < n) {
-    int16_t m = FindMinPositive(a, n);
-    if (m == 0) break;  // nothing nonzero is left to start a round from
-    int removedNow = 0;
-    for (int i = 1; i <= n; ++i) {
-      if (a.element[i] == m) {
-        a.element[i] = 0;
-        ++removedNow;
-      } else {
-        int16_t d = Wrap16(a.element[i] - m);
-        if (d >= 0) a.element[i] = d;
-      }
-    }
-    rounds = Wrap16(rounds + 1);
-    removed += removedNow;  // at least 1: the start value equals m or m came from an element
+  // With every value positive, each round starts from the smallest value
+  // left, removes the elements equal to it and lowers the others by it, so
+  // the distinct values stay distinct and one goes per round, and every
+  // element ends as 0. A 0 or a negative value takes the rounds themselves.
+  // A first value above 64 tells at once that the case is not of the
+  // small kind (as in a file of wider values).
+  int distinct = -1;
+  if (n >= 1 && static_cast<uint16_t>(a.element[1] - 1) < 64) {
+    distinct = BySize<DistinctSmallValues>(n, a);
   }
-  return rounds;
+  if (distinct < 0) {
+    const Values x = CopyValues(a, n);
+    if (!AllPositive(x, n)) return literal::CountRounds(a, n);
+    distinct = DistinctValues(x, n);
+  }
+  std::memset(a.element + 1, 0, sizeof(int16_t) * static_cast<size_t>(n));
+  return static_cast<int16_t>(distinct);
 }
 
 int16_t BoundedPairScan(const CaseArray& a, int n) {
-  int c = n;
-  for (int i = 1; i <= n; ++i) {
-    int b = c;  // c only falls, and at most b times per scan, so b >= 0
-    for (int j = 1; j <= b; ++j) {
-      if (j != i && a.element[i] == a.element[j]) --c;
-    }
-  }
-  return static_cast<int16_t>(c);
+  return static_cast<int16_t>(FastBoundedScan(a, n));
 }
 
 real::Real PairHalfCount(const CaseArray& a, int n) {
-  int16_t c = BoundedPairScan(a, n);
-  real::Real half = real::checked::RealDivide(real::RealFromInteger(n - c),
-                                              real::RealFromInteger(2));
-  return real::checked::RealAdd(half, real::RealFromInteger(c));
+  return halfTable.value[n][BoundedPairScan(a, n)];  // 0 <= c <= n
 }
 
 int16_t PairDivCount(const CaseArray& a, int n) {
@@ -86,13 +410,14 @@ int16_t PairDivCount(const CaseArray& a, int n) {
 }
 
 int16_t PairScanCount(const CaseArray& a, int n) {
-  int16_t c = static_cast<int16_t>(n);
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j < i; ++j) {
-      if (a.element[i] == a.element[j]) c = Wrap16(c - 1);
-    }
+  int pairs;
+  bool small = n >= 1 && static_cast<uint16_t>(a.element[1]) < 64;  // as in CountRounds
+  if (!small || !BySize<PairsOfSmallValues>(n, a, &pairs)) {
+    // Each equal pair j < i shows twice among the ordered pairs, and each
+    // element once with itself.
+    pairs = (EqualOrderedPairs(CopyValues(a, n), n) - n) / 2;
   }
-  return c;
+  return Wrap16(n - pairs);
 }
 
 }  // namespace experiment

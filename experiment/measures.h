@@ -1,6 +1,9 @@
 // The per-case measures of the four experiment programs. Each is a pure
-// function of the case (elements 1..n of the case array) and its size; all
-// integer arithmetic is 16-bit signed with wrap-around.
+// function of the case (elements 1..n of the case array, n from 1 to 24)
+// and its size; all integer arithmetic is 16-bit signed with wrap-around.
+// The measures work from the equal-value relation of the case as bit masks;
+// namespace literal has the same measures as the plain loops of their
+// definitions, which give the same results on every case.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,8 @@ int16_t FindMinPositive(const CaseArray& a, int n);
 // also end when a round finds no nonzero start value (that round does not
 // count) or once the removed count reaches n or more, so a case holding 0
 // or negative values ends too, within n rounds. Changes elements 1..n.
+// For a case of positive values the rounds are the number of distinct
+// values, and every element ends as 0.
 int16_t CountRounds(CaseArray& a, int n);
 
 // c starts at n and drops by one for each equal pair met, where the inner
@@ -38,6 +43,22 @@ int16_t PairDivCount(const CaseArray& a, int n);
 
 // n minus the number of pairs j < i with equal elements.
 int16_t PairScanCount(const CaseArray& a, int n);
+
+// The measures use the processor's vector and popcount extensions where it
+// has them; true restricts them to the baseline instructions (for tests,
+// which cover both), false lets them use the extensions again.
+void UseBaselineInstructions(bool baseline);
+
+namespace literal {
+
+// The measures above, loop by loop and round by round.
+int16_t CountRounds(CaseArray& a, int n);
+int16_t BoundedPairScan(const CaseArray& a, int n);
+real::Real PairHalfCount(const CaseArray& a, int n);
+int16_t PairDivCount(const CaseArray& a, int n);
+int16_t PairScanCount(const CaseArray& a, int n);
+
+}  // namespace literal
 
 // 16-bit wrap-around addition, as the integer totals use.
 inline int16_t Wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }

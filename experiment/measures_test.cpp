@@ -1,12 +1,15 @@
 // The measures over chosen cases: the worked examples, the wrap-around of
 // 16-bit values, cases with zeros and negative values, and a guard that no
-// element outside 1..n is read or written.
+// element outside 1..n is read or written; then the measures against their
+// literal forms, on cases where the two could part and on random ones.
 #include "experiment/measures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace experiment {
@@ -124,6 +127,110 @@ TEST(PairMeasures, WorkedCases) {
     EXPECT_EQ(PairScanCount(a, n), row.scan) << row.values[0];
     for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(a.element[i], before.element[i]);  // unchanged
   }
+}
+
+// Every measure and its literal form give the same result on the case, and
+// CountRounds leaves the same elements behind; none touches element 0 or
+// the elements above n.
+void ExpectSameAsLiteral(const std::vector<int>& values, const std::string& label) {
+  CaseArray a = Case({});
+  int n = static_cast<int>(values.size());
+  for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(values[i]);
+  EXPECT_EQ(BoundedPairScan(a, n), literal::BoundedPairScan(a, n)) << label;
+  EXPECT_EQ(PairHalfCount(a, n), literal::PairHalfCount(a, n)) << label;
+  EXPECT_EQ(PairDivCount(a, n), literal::PairDivCount(a, n)) << label;
+  EXPECT_EQ(PairScanCount(a, n), literal::PairScanCount(a, n)) << label;
+  CaseArray fast = a, slow = a;
+  EXPECT_EQ(CountRounds(fast, n), literal::CountRounds(slow, n)) << label;
+  for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(fast.element[i], slow.element[i]) << label << " " << i;
+  ExpectCanariesKept(fast, n);
+}
+
+std::vector<int> Iota(int n, int first) {
+  std::vector<int> v(static_cast<size_t>(n));
+  std::iota(v.begin(), v.end(), first);
+  return v;
+}
+
+std::vector<int> With(std::vector<int> v, std::initializer_list<std::pair<int, int>> changes) {
+  for (auto [index, value] : changes) v[static_cast<size_t>(index)] = value;
+  return v;
+}
+
+TEST(MeasuresAgainstLiteral, CasesWhereTheFormsCouldPart) {
+  const std::vector<int> rows[] = {
+      // equal pairs beyond the shrinking bound, and within it
+      {5, 3, 5, 5, 1, 3},
+      {1, 1, 2, 2, 3, 3},
+      {1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 9},
+      With(Iota(24, 1), {{0, 7}, {1, 7}, {2, 7}, {23, 24}, {22, 24}}),
+      {4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1, 4, 1},
+      // all equal; all distinct; at the sizes where the vectors end
+      std::vector<int>(24, 7),
+      std::vector<int>(8, -32768),
+      std::vector<int>(9, 32767),
+      std::vector<int>(17, 0),
+      Iota(24, 1),
+      Iota(16, 32752),
+      Iota(8, -4),
+      {5},
+      // a pair at the first and the last element, at the first two, at the last two
+      With(Iota(24, 100), {{23, 100}}),
+      With(Iota(24, 100), {{1, 100}}),
+      With(Iota(24, 100), {{23, 122}}),
+      With(Iota(9, 100), {{8, 100}}),
+      With(Iota(17, 100), {{16, 116}, {0, 101}}),
+      // zeros, negative values, the ends of the 16-bit range
+      {0, 0, 5, 0, 5, 0},
+      {-1, -1, 3, -3, 3, -1},
+      {-32768, -32768, 32767, 32767, 0, 0},
+      {32767, 1, 32767, 1, 2, 2, 32767, 32767},
+      {-5, -2, -9, 3, 0, 1, -2, -2, 3, 3},
+      // values from 64 to 32767, and across 63 and 64
+      {64, 32767, 64, 1000, 32767, 64, 200, 200, 16384, 8192},
+      {63, 64, 63, 64, 1, 1, 65, 127, 128, 127},
+      With(Iota(24, 30000), {{5, 30010}, {6, 30010}, {20, 30023}}),
+      // the canary value inside the case
+      {0x5A5A, 1, 0x5A5A, 2, 3, 4},
+      // 16-bit wrap-around in the rounds: differences of negative start values
+      {-32768, 32767, 1, 0, -1, 2},
+      {32767, -32768, -1, 1, 32766, -32767, 0, 5},
+      {-30000, 10000, 20000, 30000, -1, 0, 2767, 32767},
+  };
+  for (bool baseline : {false, true}) {
+    UseBaselineInstructions(baseline);
+    for (const std::vector<int>& row : rows) {
+      ExpectSameAsLiteral(row, std::string(baseline ? "baseline, " : "") + "case of size " +
+                                   std::to_string(row.size()) + " starting " +
+                                   std::to_string(row[0]));
+    }
+  }
+  UseBaselineInstructions(false);
+}
+
+TEST(MeasuresAgainstLiteral, RandomCases) {
+  // Any values, values 1..9, values 1..32767 and values from a few, over
+  // every size from 1 to 24.
+  const uint64_t seed = 20240613;
+  std::mt19937_64 gen(seed);
+  const int kFew[] = {0, 1, 2, 63, 64, 32767, -1, -32768};
+  for (int trial = 0; trial < 40000; ++trial) {
+    // Every other round of sizes on the baseline instructions.
+    UseBaselineInstructions(trial / kMaxSize % 8 >= 4);
+    int n = 1 + trial % kMaxSize;
+    int kind = trial / kMaxSize % 4;
+    std::vector<int> values(static_cast<size_t>(n));
+    for (int& v : values) {
+      uint64_t r = gen();
+      v = kind == 0   ? static_cast<int16_t>(r)
+          : kind == 1 ? static_cast<int>(1 + r % 9)
+          : kind == 2 ? static_cast<int>(1 + r % 32767)
+                      : kFew[r % 8];
+    }
+    ExpectSameAsLiteral(values, "seed " + std::to_string(seed) + " trial " + std::to_string(trial));
+    if (HasFailure()) break;
+  }
+  UseBaselineInstructions(false);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// The four measures over any case of size 6 to 24 with any 16-bit values.
-// The case array sits at the very start of a heap block that ends right
+// The four measures over any case of size 6 to 24 with any 16-bit values,
+// each against its literal form (the plain loops of namespace literal),
+// which must give the same result and leave the elements the same, on the
+// processor's vector extensions and on the baseline instructions. The
+// case array sits at the very start of a heap block that ends right
 // behind element n, so reading or writing any element above n is an
 // address-sanitizer report; element 0, which shares the block's first
 // bytes, is a canary that must never change and whose value must not
@@ -42,19 +45,38 @@ struct GuardedCase {
   ~GuardedCase() { std::free(block); }
 };
 
-Results Measure(const int16_t* values, int n, int16_t canary) {
+// The measures of one form, fast or literal.
+struct Form {
+  int16_t (*countRounds)(CaseArray& a, int n);
+  int16_t (*boundedPairScan)(const CaseArray& a, int n);
+  real::Real (*pairHalfCount)(const CaseArray& a, int n);
+  int16_t (*pairDivCount)(const CaseArray& a, int n);
+  int16_t (*pairScanCount)(const CaseArray& a, int n);
+};
+
+const Form kFast = {experiment::CountRounds, experiment::BoundedPairScan,
+                    experiment::PairHalfCount, experiment::PairDivCount,
+                    experiment::PairScanCount};
+const Form kLiteral = {experiment::literal::CountRounds, experiment::literal::BoundedPairScan,
+                       experiment::literal::PairHalfCount, experiment::literal::PairDivCount,
+                       experiment::literal::PairScanCount};
+
+// The results of one form; the elements after CountRounds go to `after`.
+Results Measure(const Form& form, const int16_t* values, int n, int16_t canary,
+                int16_t* after) {
   GuardedCase g(n);
   int16_t* e = reinterpret_cast<int16_t*>(g.block);
   e[0] = canary;
   std::memcpy(e + 1, values, sizeof(int16_t) * static_cast<size_t>(n));
   Results r;
-  r.bounded = experiment::BoundedPairScan(*g.a, n);
-  r.pairDiv = experiment::PairDivCount(*g.a, n);
-  r.pairScan = experiment::PairScanCount(*g.a, n);
-  r.pairHalf = experiment::PairHalfCount(*g.a, n);
+  r.bounded = form.boundedPairScan(*g.a, n);
+  r.pairDiv = form.pairDivCount(*g.a, n);
+  r.pairScan = form.pairScanCount(*g.a, n);
+  r.pairHalf = form.pairHalfCount(*g.a, n);
   FUZZ_CHECK(std::memcmp(e + 1, values, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
-  r.rounds = experiment::CountRounds(*g.a, n);
+  r.rounds = form.countRounds(*g.a, n);
   FUZZ_CHECK(e[0] == canary);
+  std::memcpy(after, e + 1, sizeof(int16_t) * static_cast<size_t>(n));
   // A case of positive values ends with every element removed.
   if (std::all_of(values, values + n, [](int16_t v) { return v > 0; })) {
     FUZZ_CHECK(std::all_of(e + 1, e + 1 + n, [](int16_t v) { return v == 0; }));
@@ -64,25 +86,39 @@ Results Measure(const int16_t* values, int n, int16_t canary) {
 
 }  // namespace
 
-// Input: the size (6..24; a byte of 128 or more: values 1..63), then two
-// bytes per element.
+// Input: the size byte (6..24 from its value mod 19; its top bits pick the
+// kind of values), then two bytes per element.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fuzz::InputReader in{bytes, size};
   const uint8_t sizeByte = in.Byte();
   const int n = 6 + sizeByte % 19;
-  // A size byte of 128 or more asks for values 1..63, the common kind of
-  // test file, so that such cases are not left to chance.
-  const bool small = sizeByte >= 128;
+  // Below 128 any 16-bit values; 128 to 191 values 1..63, the common kind of
+  // test file; 192 and above values from a few, so that equal pairs, zeros,
+  // negative values and the ends of the 16-bit range are not left to chance.
+  constexpr int16_t kFew[] = {0, 1, 2, 63, 64, 32767, -1, -32768};
   int16_t values[experiment::kMaxSize];
   for (int i = 0; i < n; ++i) {
     uint16_t word = in.Word();
-    values[i] = small ? static_cast<int16_t>(1 + word % 63) : static_cast<int16_t>(word);
+    if (sizeByte < 128) {
+      values[i] = static_cast<int16_t>(word);
+    } else if (sizeByte < 192) {
+      values[i] = static_cast<int16_t>(1 + word % 63);
+    } else {
+      values[i] = kFew[word % 8];
+    }
   }
 
-  const Results r = Measure(values, n, 0);
+  int16_t after[experiment::kMaxSize], literalAfter[experiment::kMaxSize];
+  const Results r = Measure(kFast, values, n, 0, after);
+  FUZZ_CHECK(Measure(kLiteral, values, n, 0, literalAfter) == r);
+  FUZZ_CHECK(std::memcmp(after, literalAfter, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
+  // The baseline instructions give the same as the processor's extensions.
+  experiment::UseBaselineInstructions(true);
+  FUZZ_CHECK(Measure(kFast, values, n, 0, literalAfter) == r);
+  experiment::UseBaselineInstructions(false);
   // Element 0 read anywhere would show as a change of some result.
   for (int16_t canary : {int16_t{-32768}, int16_t{1}, int16_t{32767}, values[0]}) {
-    FUZZ_CHECK(Measure(values, n, canary) == r);
+    FUZZ_CHECK(Measure(kFast, values, n, canary, after) == r);
   }
 
   FUZZ_CHECK(r.rounds >= 0 && r.rounds <= n);

@@ -255,26 +255,41 @@ void SkipLineGeneral(TextFile& f) {
 
 namespace {
 
+// Lines of one or two digits and CR LF, the usual ones, from p on while
+// they last, lie before end with a byte to spare, and values[*i] is below
+// values[count]: each stored there and counted in *i. Gives the byte
+// behind the last line taken (p when none is). Two-digit lines need the
+// field width 2, which the caller makes sure of.
+const uint8_t* TakeDigitLines(const uint8_t* p, const uint8_t* end, int32_t* values, int* i,
+                              int count) {
+  static constexpr uint8_t kLineEnd[2] = {kCr, kLf};
+  int k = *i;
+  for (;;) {
+    // One-digit lines, three bytes each, as many as fit with a byte behind.
+    const int last = std::min(count, k + static_cast<int>((end - p - 1) / 3));
+    while (k < last) {
+      uint32_t digit = static_cast<uint32_t>(p[0]) - '0';
+      if (digit > 9 || std::memcmp(p + 1, kLineEnd, 2) != 0) break;
+      values[k++] = static_cast<int32_t>(digit);
+      p += 3;
+    }
+    // A two-digit line, or the end of these lines.
+    if (k == count || end - p < 5) break;
+    uint32_t d0 = static_cast<uint32_t>(p[0]) - '0';
+    uint32_t d1 = static_cast<uint32_t>(p[1]) - '0';
+    if (d0 > 9 || d1 > 9 || std::memcmp(p + 2, kLineEnd, 2) != 0) break;
+    values[k++] = static_cast<int32_t>(10 * d0 + d1);
+    p += 4;
+  }
+  *i = k;
+  return p;
+}
+
 // One line of the common form at p: an optional sign, 1 to 9 digits (and
 // no more than width bytes in all), CR and LF, all before end. Gives the
 // byte behind the LF and the value, or nullptr for any other line.
 const uint8_t* TakeShortIntegerLine(const uint8_t* p, const uint8_t* end, int width,
                                     int32_t* value) {
-  // Lines of one or two digits, the usual ones, without the loop.
-  if (end - p >= 5 && width >= 2) {
-    uint32_t d0 = static_cast<uint32_t>(p[0]) - '0';
-    uint32_t d1 = static_cast<uint32_t>(p[1]) - '0';
-    if (d0 <= 9) {
-      if (p[1] == kCr && p[2] == kLf) {
-        *value = static_cast<int32_t>(d0);
-        return p + 3;
-      }
-      if (d1 <= 9 && p[2] == kCr && p[3] == kLf) {
-        *value = static_cast<int32_t>(10 * d0 + d1);
-        return p + 4;
-      }
-    }
-  }
   const uint8_t* q = p;
   bool negative = false;
   if (q < end && (*q == '-' || *q == '+')) {
@@ -302,9 +317,15 @@ void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count) {
     if (f.mode == Mode::kInput) {
       const uint8_t* p = f.buffer + f.pos;
       const uint8_t* end = f.buffer + f.end;
+      // The lines of one or two digits are looked for at first and after
+      // any such line, not after each longer one.
+      bool digitLines = width >= 2;
       while (i < count) {
+        if (digitLines) p = TakeDigitLines(p, end, values, &i, count);
+        if (i == count) break;
         const uint8_t* next = TakeShortIntegerLine(p, end, width, &values[i]);
         if (next == nullptr) break;
+        digitLines = width >= 2 && next - p <= 4;
         p = next;
         ++i;
       }
