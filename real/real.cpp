@@ -3,6 +3,7 @@
 #include "real/real.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace real {
 
@@ -47,14 +48,10 @@ Real DecodeReal(const uint8_t in[6]) {
 }
 
 std::string RealHex(Real a) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  uint8_t bytes[6];
-  EncodeReal(a, bytes);
-  std::string text = "#";
-  for (uint8_t byte : bytes) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 15];
-  }
+  uint8_t b[6];
+  EncodeReal(a, b);
+  char text[14];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
   return text;
 }
 

@@ -178,7 +178,7 @@ RealParse ParseReal(std::string_view text) {
   if (scaled.fault != Fault::kNone) return RealFailure(text);
   RealParse ok;
   ok.value = scaled.value;
-  if (s.negative && !real::IsZero(ok.value)) ok.value.bits |= real::layout::kSignBit;
+  if (s.negative) ok.value = real::RealNegate(ok.value);
   return ok;
 }
 
