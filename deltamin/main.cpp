@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   screen::StartScreen();
   screen::ClearScreen();
   textio::WriteText("   n  = ");
-  n = static_cast<int16_t>(static_cast<uint16_t>(textio::ReadInteger(textio::ConsoleInput)));
+  n = textio::Wrap16(textio::ReadInteger(textio::ConsoleInput));
   InputValues();
   textio::WriteText("Found delta min");
   textio::WriteLineEnd();

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "real/real.h"
+#include "textio/convert.h"
 
 namespace experiment {
 
@@ -60,7 +61,7 @@ int16_t PairScanCount(const CaseArray& a, int n);
 
 }  // namespace literal
 
-// 16-bit wrap-around addition, as the integer totals use.
-inline int16_t Wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+// The integer totals and counts wrap to their low 16 bits.
+using textio::Wrap16;
 
 }  // namespace experiment

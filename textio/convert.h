@@ -21,6 +21,11 @@ struct RealParse {
   uint16_t errorPos = 0;  // 0: success
 };
 
+// The low 16 bits of v as a two's-complement value: what every caller of
+// the integer conversions keeps (40000 is -25536), and how the 16-bit
+// integer totals wrap.
+inline int16_t Wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+
 // ParseInteger in every case; the inline form below handles the common
 // one itself.
 IntegerParse ParseIntegerGeneral(std::string_view text);

@@ -113,10 +113,7 @@ TEST(ParseInteger, CallersKeepTheLow16Bits) {
       {"$FFFFFFFF", -1}, {"40000", -25536}, {"65536", 0}, {"-32769", 32767},
       {"1234567890", 722},
   };
-  for (const Case& c : cases) {
-    uint32_t bits = static_cast<uint32_t>(ParseInteger(c.text).value);
-    EXPECT_EQ(static_cast<int16_t>(static_cast<uint16_t>(bits)), c.stored) << c.text;
-  }
+  for (const Case& c : cases) EXPECT_EQ(Wrap16(ParseInteger(c.text).value), c.stored) << c.text;
 }
 
 TEST(ParseReal, ErrorPositions) {

@@ -3,6 +3,7 @@
 #include "textio/stop.h"
 
 #include "real/arith.h"
+#include "textio/convert.h"
 #include "textio/output.h"
 #include "textio/platform.h"
 #include "textio/textfile.h"
@@ -116,7 +117,7 @@ int16_t IntegerDivide(int16_t a, int16_t b) {
   // In 32 bits the one overflowing case, -32768 div -1, is 32768, whose
   // low 16 bits are -32768 again.
   int32_t q = int32_t{a} / int32_t{b};
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(q)));
+  return Wrap16(q);
 }
 
 int16_t IntegerModulo(int16_t a, int16_t b) {

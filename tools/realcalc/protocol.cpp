@@ -188,7 +188,7 @@ std::string Int(const Operands& o) {
 std::string Int16(const Operands& o) {
   std::string answer;
   auto n = IntegerOperand(o, 0, INT32_MIN, INT32_MAX, &answer);
-  return n ? std::to_string(static_cast<int16_t>(static_cast<uint16_t>(*n & 0xFFFF))) : answer;
+  return n ? std::to_string(textio::Wrap16(static_cast<int32_t>(*n))) : answer;
 }
 
 std::string Pow10(const Operands& o) {
