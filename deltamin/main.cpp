@@ -3,7 +3,7 @@
 // first two are equal), in exponent form; then waits for one more number.
 #include <cstdint>
 
-#include "real/arith.h"
+#include "real/checked.h"
 #include "screen/console.h"
 #include "textio/textio.h"
 #include "textio/usage.h"

@@ -3,7 +3,7 @@
 // the total reset per size, and the average line in code page 866.
 #include "experiment/driver.h"
 
-#include "real/arith.h"
+#include "real/checked.h"
 #include "textio/textio.h"
 #include "textio/usage.h"
 

@@ -5,7 +5,7 @@
 // written.
 #include "experiment/measures.h"
 
-#include "real/arith.h"
+#include "real/checked.h"
 
 namespace experiment {
 

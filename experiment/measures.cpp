@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "real/arith.h"
+#include "real/checked.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

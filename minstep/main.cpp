@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "real/arith.h"
+#include "real/checked.h"
 #include "screen/console.h"
 #include "textio/textio.h"
 #include "textio/usage.h"

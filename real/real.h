@@ -3,7 +3,7 @@
 // (sign 0, m 0). Magnitudes run from 2^-128 to (2 - 2^-39) * 2^126.
 //
 // The operations are pure: overflow and division by zero come back to the
-// caller as a Fault next to the value; arith.h turns them into the run-time
+// caller as a Fault next to the value; checked.h turns them into the run-time
 // stop for program arithmetic.
 #pragma once
 

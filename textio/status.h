@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "real/arith.h"
+#include "real/checked.h"
 
 namespace textio {
 
@@ -32,7 +32,7 @@ constexpr int kCodeReadFault = kCodeDeviceFailure + 11;       // 161, EIO of a r
 constexpr int kCodeGeneralFailure = kCodeDeviceFailure + 12;  // 162
 
 // The arithmetic of the program: the checked Real operations raise them
-// (real/arith.h defines them, below textio), the integer division 200.
+// (real/checked.h defines them, below textio), the integer division 200.
 using real::kCodeZeroDivide;  // 200: integer or Real division by zero
 using real::kCodeOverflow;    // 205: Real overflow in program arithmetic
 

@@ -2,7 +2,7 @@
 // the start-up that prepares it, and the program's integer division.
 #include "textio/stop.h"
 
-#include "real/arith.h"
+#include "real/checked.h"
 #include "textio/convert.h"
 #include "textio/output.h"
 #include "textio/platform.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "real/arith.h"
+#include "real/checked.h"
 #include "textio/output.h"
 #include "textio/platform.h"
 #include "textio/stop_expect.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "real/arith.h"
+#include "real/checked.h"
 #include "textio/textio.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The stopping layer: faults of program arithmetic end the process with 205
 // or 200 through the installed stop; good results pass through unchanged.
-#include "real/arith.h"
+#include "real/checked.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The stopping layer over the pure Real operations: a fault becomes a call
 // of the installed stop function, which never returns.
-#include "real/arith.h"
+#include "real/checked.h"
 
 #include <cstdlib>
 
