@@ -59,9 +59,7 @@ void RunSize(CaseMeasure measure, int n) {
 
 void ReadCase(textio::TextFile& f, int n, CaseArray& a) {
   // The error position is not looked at: a bad or missing line gives 0.
-  int32_t values[kMaxSize];
-  textio::ReadIntegerLines(f, kFieldWidth, values, n);
-  for (int i = 1; i <= n; ++i) a.element[i] = Wrap16(values[i - 1]);
+  textio::ReadIntegerLines(f, kFieldWidth, a.element + 1, n);
 }
 
 real::Real AverageOf(real::Real total) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "textio/convert.h"
 #include "textio/platform.h"
@@ -31,21 +32,19 @@ IoStatus ReleaseFile(TextFile& f) {
   return status;
 }
 
-// A regular file is read in large blocks into a read-ahead buffer, and each
-// fill takes its 128 bytes from there: the same bytes a read of 128 would
-// give, since such a read of a regular file is short only where the file
-// ends (or fails), so every fill gets the same block as before. Nobody else
-// can be waiting for these bytes, unlike on a pipe or a terminal. The
-// buffers are static (no allocation); a file opened while all are taken
-// reads its 128 bytes directly.
+// A regular file is read in large blocks into a read-ahead buffer, which is
+// the source's window; each fill takes its 128 bytes from there: the same
+// bytes a read of 128 would give, since such a read of a regular file is
+// short only where the file ends (or fails), so every fill gets the same
+// block as before. Nobody else can be waiting for these bytes, unlike on a
+// pipe or a terminal. The buffers are static (no allocation); a file
+// opened while all are taken reads its 128 bytes directly.
 constexpr size_t kReadAheadSize = size_t{64} << 10;
 constexpr int kReadAheadSlots = 2;
 
 struct ReadAhead {
   bool inUse = false;
-  size_t pos = 0;  // the unread bytes are bytes[pos] to bytes[end - 1]
-  size_t end = 0;
-  uint8_t bytes[kReadAheadSize];
+  uint8_t bytes[kReadAheadSize];  // the window lies in here
 };
 
 ReadAhead readAhead[kReadAheadSlots];
@@ -54,36 +53,40 @@ ReadAhead* TakeReadAhead() {
   for (ReadAhead& r : readAhead) {
     if (!r.inUse) {
       r.inUse = true;
-      r.pos = r.end = 0;
       return &r;
     }
   }
   return nullptr;
 }
 
-// Tops the read-ahead up to a whole block of 128 bytes unless the file
-// ends first; a failed read comes back once the bytes before it are gone.
-IoStatus TopUp(int fd, ReadAhead& r) {
-  if (r.end - r.pos >= kBufferSize) return IoStatus{};
-  std::memmove(r.bytes, r.bytes + r.pos, r.end - r.pos);
-  r.end -= r.pos;
-  r.pos = 0;
-  while (r.end < kBufferSize) {
+// Tops the window up to a whole block of 128 bytes unless the file ends
+// first, moving its bytes to the front; a failed read comes back once the
+// bytes before it are gone.
+IoStatus TopUpReadAhead(TextFile& f) {
+  Source& s = f.source;
+  if (s.aheadEnd - s.ahead >= kBufferSize) return IoStatus{};
+  uint8_t* bytes = static_cast<ReadAhead*>(s.context)->bytes;
+  size_t end = static_cast<size_t>(s.aheadEnd - s.ahead);
+  std::memmove(bytes, s.ahead, end);
+  s.ahead = bytes;
+  s.aheadEnd = bytes + end;
+  while (end < kBufferSize) {
     size_t n = 0;
-    IoStatus status = platform::ReadBlock(fd, r.bytes + r.end, kReadAheadSize - r.end, &n);
-    if (!status.ok()) return r.end > 0 ? IoStatus{} : status;
+    IoStatus status = platform::ReadBlock(s.fd, bytes + end, kReadAheadSize - end, &n);
+    if (!status.ok()) return end > 0 ? IoStatus{} : status;
     if (n == 0) break;
-    r.end += n;
+    end += n;
+    s.aheadEnd = bytes + end;
   }
   return IoStatus{};
 }
 
 IoStatus FillFromReadAhead(TextFile& f, uint16_t* count) {
-  ReadAhead& r = *static_cast<ReadAhead*>(f.source.context);
-  IoStatus status = TopUp(f.source.fd, r);
-  size_t n = std::min(r.end - r.pos, size_t{kBufferSize});
-  std::memcpy(f.buffer, r.bytes + r.pos, n);
-  r.pos += n;
+  IoStatus status = TopUpReadAhead(f);
+  size_t n = std::min(static_cast<size_t>(f.source.aheadEnd - f.source.ahead),
+                      size_t{kBufferSize});
+  std::memcpy(f.buffer, f.source.ahead, n);
+  f.source.ahead += n;
   *count = static_cast<uint16_t>(n);
   return status;
 }
@@ -91,13 +94,14 @@ IoStatus FillFromReadAhead(TextFile& f, uint16_t* count) {
 IoStatus ReleaseReadAhead(TextFile& f) {
   static_cast<ReadAhead*>(f.source.context)->inUse = false;
   f.source.context = nullptr;
+  f.source.ahead = f.source.aheadEnd = nullptr;
   return ReleaseFile(f);
 }
 
 // The source of a named file that the platform has opened.
 Source FileSource(int fd) {
   ReadAhead* r = platform::IsRegularFile(fd) ? TakeReadAhead() : nullptr;
-  if (r) return Source{FillFromReadAhead, ReleaseReadAhead, fd, r};
+  if (r) return Source{FillFromReadAhead, ReleaseReadAhead, fd, r, TopUpReadAhead, r->bytes, r->bytes};
   return Source{FillFromFile, ReleaseFile, fd, nullptr};
 }
 
@@ -255,39 +259,101 @@ void SkipLineGeneral(TextFile& f) {
 
 namespace {
 
-// Lines of one or two digits and CR LF, the usual ones, from p on while
-// they last, lie before end with a byte to spare, and values[*i] is below
-// values[count]: each stored there and counted in *i. Gives the byte
-// behind the last line taken (p when none is). Two-digit lines need the
-// field width 2, which the caller makes sure of.
-const uint8_t* TakeDigitLines(const uint8_t* p, const uint8_t* end, int32_t* values, int* i,
-                              int count) {
-  static constexpr uint8_t kLineEnd[2] = {kCr, kLf};
-  int k = *i;
-  for (;;) {
-    // One-digit lines, three bytes each, as many as fit with a byte behind.
-    const int last = std::min(count, k + static_cast<int>((end - p - 1) / 3));
-    while (k < last) {
-      uint32_t digit = static_cast<uint32_t>(p[0]) - '0';
-      if (digit > 9 || std::memcmp(p + 1, kLineEnd, 2) != 0) break;
-      values[k++] = static_cast<int32_t>(digit);
-      p += 3;
-    }
-    // A two-digit line, or the end of these lines.
-    if (k == count || end - p < 5) break;
-    uint32_t d0 = static_cast<uint32_t>(p[0]) - '0';
-    uint32_t d1 = static_cast<uint32_t>(p[1]) - '0';
-    if (d0 > 9 || d1 > 9 || std::memcmp(p + 2, kLineEnd, 2) != 0) break;
-    values[k++] = static_cast<int32_t>(10 * d0 + d1);
-    p += 4;
+// --- Lines of the common form, several bytes at a time ---
+
+constexpr uint64_t kEachByte = 0x0101010101010101;
+
+// The 8 bytes at p as a word, the first byte the lowest.
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  x = __builtin_bswap64(x);
+#endif
+  return x;
+}
+
+// The high bit of each byte of a (the bytes of the text xor '0', so that
+// digits are 0 to 9) that is not a digit's. a + 0x76 sets it from 10 up; a
+// byte of 0x8A or more carries into the byte behind it, but has its own
+// high bit from `| a`, so the lowest byte marked is the first non-digit
+// whatever the carries did to later ones.
+inline uint64_t NonDigitBytes(uint64_t a) {
+  return ((a + 0x76 * kEachByte) | a) & (0x80 * kEachByte);
+}
+
+// In the 8 bytes from `offset` of a run of lines "d CR LF": the byte v at
+// each byte whose place in its line is `place` (0 the digit, 1 the CR, 2
+// the LF), 0 elsewhere.
+constexpr uint64_t RunPattern(int offset, int place, uint64_t v) {
+  uint64_t w = 0;
+  for (int b = 0; b < 8; ++b) {
+    if ((offset + b) % 3 == place) w |= v << (8 * b);
   }
-  *i = k;
-  return p;
+  return w;
+}
+
+// The word at `offset` of a run of one-digit lines: its line ends CR LF
+// where they belong and digits between them. With the line ends in place no
+// byte of theirs carries in NonDigitBytes (0x3D and 0x3A stay below 0x8A).
+template <int offset>
+inline bool IsOneDigitRunWord(uint64_t w) {
+  constexpr uint64_t kEnds = RunPattern(offset, 1, 0xFF) | RunPattern(offset, 2, 0xFF);
+  constexpr uint64_t kEndBytes = RunPattern(offset, 1, kCr) | RunPattern(offset, 2, kLf);
+  return (w & kEnds) == kEndBytes &&
+         (NonDigitBytes(w ^ (0x30 * kEachByte)) & RunPattern(offset, 0, 0x80)) == 0;
+}
+
+// The low bits of v as a T (int32_t, or int16_t wrapping around).
+template <typename T>
+inline T LowBits(uint32_t v) {
+  return static_cast<T>(static_cast<std::make_unsigned_t<T>>(v));
+}
+
+// Eight lines of one digit and CR LF at p (24 bytes): their values stored
+// at values[0..8), true; false for anything else, nothing stored.
+template <typename T>
+inline bool TakeOneDigitRun(const uint8_t* p, T* values) {
+  const uint64_t w0 = Load64(p), w1 = Load64(p + 8), w2 = Load64(p + 16);
+  if (!IsOneDigitRunWord<0>(w0) || !IsOneDigitRunWord<8>(w1) || !IsOneDigitRunWord<16>(w2)) {
+    return false;
+  }
+  values[0] = LowBits<T>(static_cast<uint32_t>(w0) & 15);
+  values[1] = LowBits<T>(static_cast<uint32_t>(w0 >> 24) & 15);
+  values[2] = LowBits<T>(static_cast<uint32_t>(w0 >> 48) & 15);
+  values[3] = LowBits<T>(static_cast<uint32_t>(w1 >> 8) & 15);
+  values[4] = LowBits<T>(static_cast<uint32_t>(w1 >> 32) & 15);
+  values[5] = LowBits<T>(static_cast<uint32_t>(w1 >> 56) & 15);
+  values[6] = LowBits<T>(static_cast<uint32_t>(w2 >> 16) & 15);
+  values[7] = LowBits<T>(static_cast<uint32_t>(w2 >> 40) & 15);
+  return true;
+}
+
+// A line of 1 to 7 digits (no more than width) and CR LF at p, which has 9
+// bytes or more before the end. Gives the byte behind the LF and the value,
+// or nullptr for any other line. The digits are moved to the top of the
+// word, zeros in front, and the eight are joined in pairs, fours and the
+// whole by three multiplications.
+inline const uint8_t* TakeDigitLine(const uint8_t* p, int width, uint32_t* value) {
+  const uint64_t a = Load64(p) ^ (0x30 * kEachByte);
+  const uint64_t nonDigits = NonDigitBytes(a);
+  if (nonDigits == 0) return nullptr;  // 8 digits or more
+  const int n = __builtin_ctzll(nonDigits) >> 3;
+  if (n == 0 || n > width || p[n] != kCr || p[n + 1] != kLf) return nullptr;
+  uint64_t v = a << (8 * (8 - n));
+  v = v * 10 + (v >> 8);  // each odd byte: two digits
+  constexpr uint64_t kLowOfHalves = 0x000000FF000000FF;
+  v = ((v & kLowOfHalves) * (100 + (uint64_t{1000000} << 32)) +
+       ((v >> 16) & kLowOfHalves) * (1 + (uint64_t{10000} << 32))) >>
+      32;
+  *value = static_cast<uint32_t>(v);
+  return p + n + 2;
 }
 
 // One line of the common form at p: an optional sign, 1 to 9 digits (and
 // no more than width bytes in all), CR and LF, all before end. Gives the
-// byte behind the LF and the value, or nullptr for any other line.
+// byte behind the LF and the value, or nullptr for any other line. The
+// plain form, for the lines near the end and those TakeDigitLine leaves.
 const uint8_t* TakeShortIntegerLine(const uint8_t* p, const uint8_t* end, int width,
                                     int32_t* value) {
   const uint8_t* q = p;
@@ -309,36 +375,103 @@ const uint8_t* TakeShortIntegerLine(const uint8_t* p, const uint8_t* end, int wi
   return q + 2;
 }
 
-}  // namespace
+// Lines of the common form from p on while they last and lie before end,
+// values[*i] up to values[count) stored and counted in *i. Gives the byte
+// behind the last line taken (p when none is).
+template <typename T>
+const uint8_t* TakeLines(const uint8_t* p, const uint8_t* end, int width, T* values, int* i,
+                         int count) {
+  int k = *i;
+  while (k < count) {
+    if (count - k >= 8 && end - p >= 24 && width >= 1 && TakeOneDigitRun(p, values + k)) {
+      p += 24;
+      k += 8;
+      continue;
+    }
+    uint32_t v = 0;
+    const uint8_t* next = nullptr;
+    if (end - p >= 3 && p[1] == kCr && p[2] == kLf && width >= 1 &&
+        static_cast<uint32_t>(p[0]) - '0' <= 9) {
+      v = static_cast<uint32_t>(p[0]) - '0';
+      next = p + 3;
+    } else if (end - p >= 9) {
+      next = TakeDigitLine(p, width, &v);
+    }
+    if (next == nullptr) {
+      int32_t signedValue = 0;
+      next = TakeShortIntegerLine(p, end, width, &signedValue);
+      if (next == nullptr) break;
+      v = static_cast<uint32_t>(signedValue);
+    }
+    values[k++] = LowBits<T>(v);
+    p = next;
+  }
+  *i = k;
+  return p;
+}
 
-void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count) {
+// The unread bytes of the buffer back into the window they came from.
+void HandBack(TextFile& f) {
+  f.source.ahead -= f.end - f.pos;
+  f.pos = f.end = 0;
+}
+
+// Lines in the window from line *i on, topped up whenever they stop within
+// a block of its end; stops at a line of another form, or one that reaches
+// the end of the data or beyond the window. A failed top-up has nothing in
+// front of it, so the next byte is needed now: a fill would stop the run
+// here too.
+template <typename T>
+void TakeWindowLines(TextFile& f, int width, T* values, int* i, int count) {
+  Source& s = f.source;
+  for (;;) {
+    s.ahead = TakeLines(s.ahead, s.aheadEnd, width, values, i, count);
+    if (*i == count) return;
+    const ptrdiff_t left = s.aheadEnd - s.ahead;
+    if (left >= kBufferSize) return;
+    IoStatus status = s.topUp(f);
+    if (!status.ok()) StopOnFailure(status, Operation::kFill);
+    if (s.aheadEnd - s.ahead == left) return;  // nothing more to come
+  }
+}
+
+template <typename T>
+void ReadLines(TextFile& f, int width, T* values, int count) {
   int i = 0;
   while (i < count) {
-    if (f.mode == Mode::kInput) {
-      const uint8_t* p = f.buffer + f.pos;
-      const uint8_t* end = f.buffer + f.end;
-      // The lines of one or two digits are looked for at first and after
-      // any such line, not after each longer one.
-      bool digitLines = width >= 2;
-      while (i < count) {
-        if (digitLines) p = TakeDigitLines(p, end, values, &i, count);
-        if (i == count) break;
-        const uint8_t* next = TakeShortIntegerLine(p, end, width, &values[i]);
-        if (next == nullptr) break;
-        digitLines = width >= 2 && next - p <= 4;
-        p = next;
-        ++i;
+    if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
+      HandBack(f);
+      TakeWindowLines(f, width, values, &i, count);
+      if (i == count) {
+        // The next byte, when at hand, goes to the buffer for AtEnd.
+        if (f.source.ahead < f.source.aheadEnd) {
+          f.buffer[0] = *f.source.ahead++;
+          f.end = 1;
+        }
+        return;
       }
+    } else if (f.mode == Mode::kInput) {
+      const uint8_t* p = TakeLines(f.buffer + f.pos, f.buffer + f.end, width, values, &i, count);
       f.pos = static_cast<uint16_t>(p - f.buffer);
       if (i == count) return;
     }
     Field field = ReadField(f, width);
     SkipLine(f);
-    values[i++] = ParseInteger(field.view()).value;
+    values[i++] = LowBits<T>(static_cast<uint32_t>(ParseInteger(field.view()).value));
   }
 }
 
-bool AtEnd(TextFile& f) {
+}  // namespace
+
+void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count) {
+  ReadLines(f, width, values, count);
+}
+
+void ReadIntegerLines(TextFile& f, int width, int16_t* values, int count) {
+  ReadLines(f, width, values, count);
+}
+
+bool AtEndGeneral(TextFile& f) {
   RequireInput(f);
   int c = Peek(f);
   return c < 0 || c == kCtrlZ;
