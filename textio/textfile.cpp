@@ -282,12 +282,12 @@ inline uint64_t NonDigitBytes(uint64_t a) {
   return ((a + 0x76 * kEachByte) | a) & (0x80 * kEachByte);
 }
 
-// In the 8 bytes from `offset` of a run of lines "d CR LF": the byte v at
-// each byte whose place in its line is `place` (0 the digit, 1 the CR, 2
-// the LF), 0 elsewhere.
-constexpr uint64_t RunPattern(int offset, int place, uint64_t v) {
+// In the 8 bytes from `offset` of a run of `lines` lines "d CR LF": the
+// byte v at each byte of the run whose place in its line is `place` (0 the
+// digit, 1 the CR, 2 the LF), 0 elsewhere and behind the run.
+constexpr uint64_t RunPattern(int lines, int offset, int place, uint64_t v) {
   uint64_t w = 0;
-  for (int b = 0; b < 8; ++b) {
+  for (int b = 0; b < 8 && offset + b < 3 * lines; ++b) {
     if ((offset + b) % 3 == place) w |= v << (8 * b);
   }
   return w;
@@ -296,12 +296,13 @@ constexpr uint64_t RunPattern(int offset, int place, uint64_t v) {
 // The word at `offset` of a run of one-digit lines: its line ends CR LF
 // where they belong and digits between them. With the line ends in place no
 // byte of theirs carries in NonDigitBytes (0x3D and 0x3A stay below 0x8A).
-template <int offset>
+template <int lines, int offset>
 inline bool IsOneDigitRunWord(uint64_t w) {
-  constexpr uint64_t kEnds = RunPattern(offset, 1, 0xFF) | RunPattern(offset, 2, 0xFF);
-  constexpr uint64_t kEndBytes = RunPattern(offset, 1, kCr) | RunPattern(offset, 2, kLf);
+  constexpr uint64_t kEnds = RunPattern(lines, offset, 1, 0xFF) | RunPattern(lines, offset, 2, 0xFF);
+  constexpr uint64_t kEndBytes =
+      RunPattern(lines, offset, 1, kCr) | RunPattern(lines, offset, 2, kLf);
   return (w & kEnds) == kEndBytes &&
-         (NonDigitBytes(w ^ (0x30 * kEachByte)) & RunPattern(offset, 0, 0x80)) == 0;
+         (NonDigitBytes(w ^ (0x30 * kEachByte)) & RunPattern(lines, offset, 0, 0x80)) == 0;
 }
 
 // The low bits of v as a T (int32_t, or int16_t wrapping around).
@@ -310,22 +311,24 @@ inline T LowBits(uint32_t v) {
   return static_cast<T>(static_cast<std::make_unsigned_t<T>>(v));
 }
 
-// Eight lines of one digit and CR LF at p (24 bytes): their values stored
-// at values[0..8), true; false for anything else, nothing stored.
-template <typename T>
+// `lines` (2, 4 or 8) lines of one digit and CR LF at p, which has the
+// whole words of the run (8, 16 or 24 bytes) before the end: their values
+// stored at values[0..lines), true; false for anything else.
+template <int lines, typename T>
 inline bool TakeOneDigitRun(const uint8_t* p, T* values) {
-  const uint64_t w0 = Load64(p), w1 = Load64(p + 8), w2 = Load64(p + 16);
-  if (!IsOneDigitRunWord<0>(w0) || !IsOneDigitRunWord<8>(w1) || !IsOneDigitRunWord<16>(w2)) {
-    return false;
+  uint64_t w[3] = {Load64(p), 0, 0};
+  if (!IsOneDigitRunWord<lines, 0>(w[0])) return false;
+  if (lines > 2) {
+    w[1] = Load64(p + 8);
+    if (!IsOneDigitRunWord<lines, 8>(w[1])) return false;
   }
-  values[0] = LowBits<T>(static_cast<uint32_t>(w0) & 15);
-  values[1] = LowBits<T>(static_cast<uint32_t>(w0 >> 24) & 15);
-  values[2] = LowBits<T>(static_cast<uint32_t>(w0 >> 48) & 15);
-  values[3] = LowBits<T>(static_cast<uint32_t>(w1 >> 8) & 15);
-  values[4] = LowBits<T>(static_cast<uint32_t>(w1 >> 32) & 15);
-  values[5] = LowBits<T>(static_cast<uint32_t>(w1 >> 56) & 15);
-  values[6] = LowBits<T>(static_cast<uint32_t>(w2 >> 16) & 15);
-  values[7] = LowBits<T>(static_cast<uint32_t>(w2 >> 40) & 15);
+  if (lines > 4) {
+    w[2] = Load64(p + 16);
+    if (!IsOneDigitRunWord<lines, 16>(w[2])) return false;
+  }
+  for (int j = 0; j < lines; ++j) {
+    values[j] = LowBits<T>(static_cast<uint32_t>(w[3 * j / 8] >> (3 * j % 8 * 8)) & 15);
+  }
   return true;
 }
 
@@ -379,22 +382,36 @@ const uint8_t* TakeShortIntegerLine(const uint8_t* p, const uint8_t* end, int wi
 // values[*i] up to values[count) stored and counted in *i. Gives the byte
 // behind the last line taken (p when none is).
 template <typename T>
-const uint8_t* TakeLines(const uint8_t* p, const uint8_t* end, int width, T* values, int* i,
-                         int count) {
+inline __attribute__((always_inline)) const uint8_t* TakeLines(const uint8_t* p,
+                                                               const uint8_t* end, int width,
+                                                               T* values, int* i, int count) {
   int k = *i;
   while (k < count) {
-    if (count - k >= 8 && end - p >= 24 && width >= 1 && TakeOneDigitRun(p, values + k)) {
-      p += 24;
-      k += 8;
-      continue;
-    }
+    const ptrdiff_t room = end - p;
     uint32_t v = 0;
     const uint8_t* next = nullptr;
-    if (end - p >= 3 && p[1] == kCr && p[2] == kLf && width >= 1 &&
-        static_cast<uint32_t>(p[0]) - '0' <= 9) {
-      v = static_cast<uint32_t>(p[0]) - '0';
-      next = p + 3;
-    } else if (end - p >= 9) {
+    if (room >= 3 && p[1] == kCr && width >= 1) {  // lines of one digit, in runs where they can
+      const int left = count - k;
+      if (left >= 8 && room >= 24 && TakeOneDigitRun<8>(p, values + k)) {
+        p += 24;
+        k += 8;
+        continue;
+      }
+      if (left >= 4 && room >= 16 && TakeOneDigitRun<4>(p, values + k)) {
+        p += 12;
+        k += 4;
+        continue;
+      }
+      if (left >= 2 && room >= 8 && TakeOneDigitRun<2>(p, values + k)) {
+        p += 6;
+        k += 2;
+        continue;
+      }
+      if (p[2] == kLf && static_cast<uint32_t>(p[0]) - '0' <= 9) {
+        v = static_cast<uint32_t>(p[0]) - '0';
+        next = p + 3;
+      }
+    } else if (room >= 9) {
       next = TakeDigitLine(p, width, &v);
     }
     if (next == nullptr) {
@@ -435,21 +452,15 @@ void TakeWindowLines(TextFile& f, int width, T* values, int* i, int count) {
   }
 }
 
+// ReadLines from line i on, in every case.
 template <typename T>
-void ReadLines(TextFile& f, int width, T* values, int count) {
-  int i = 0;
+__attribute__((noinline)) void ReadLinesGeneral(TextFile& f, int width, T* values, int i,
+                                                int count) {
   while (i < count) {
     if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
       HandBack(f);
       TakeWindowLines(f, width, values, &i, count);
-      if (i == count) {
-        // The next byte, when at hand, goes to the buffer for AtEnd.
-        if (f.source.ahead < f.source.aheadEnd) {
-          f.buffer[0] = *f.source.ahead++;
-          f.end = 1;
-        }
-        return;
-      }
+      if (i == count) break;
     } else if (f.mode == Mode::kInput) {
       const uint8_t* p = TakeLines(f.buffer + f.pos, f.buffer + f.end, width, values, &i, count);
       f.pos = static_cast<uint16_t>(p - f.buffer);
@@ -459,6 +470,35 @@ void ReadLines(TextFile& f, int width, T* values, int count) {
     SkipLine(f);
     values[i++] = LowBits<T>(static_cast<uint32_t>(ParseInteger(field.view()).value));
   }
+  if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
+    // Back to the window, and the next byte, when at hand, to the buffer
+    // for AtEnd.
+    HandBack(f);
+    if (f.source.ahead < f.source.aheadEnd) {
+      f.buffer[0] = *f.source.ahead++;
+      f.end = 1;
+    }
+  }
+}
+
+// The usual case first: all the lines in the window, the byte behind them
+// too.
+template <typename T>
+void ReadLines(TextFile& f, int width, T* values, int count) {
+  int i = 0;
+  Source& s = f.source;
+  if (f.mode == Mode::kInput && s.topUp != nullptr) {
+    HandBack(f);
+    const uint8_t* p = TakeLines(s.ahead, s.aheadEnd, width, values, &i, count);
+    if (i == count && p < s.aheadEnd) {
+      f.buffer[0] = *p;
+      f.end = 1;
+      s.ahead = p + 1;
+      return;
+    }
+    s.ahead = p;
+  }
+  ReadLinesGeneral(f, width, values, i, count);
 }
 
 }  // namespace
