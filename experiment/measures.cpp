@@ -404,6 +404,8 @@ real::Real PairHalfCount(const CaseArray& a, int n) {
   return halfTable.value[n][BoundedPairScan(a, n)];  // 0 <= c <= n
 }
 
+int PairHalfHalves(const CaseArray& a, int n) { return n + BoundedPairScan(a, n); }
+
 int16_t PairDivCount(const CaseArray& a, int n) {
   int16_t c = BoundedPairScan(a, n);
   return Wrap16(c + (n - c) / 2);  // n - c >= 0, so the division rounds down

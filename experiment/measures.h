@@ -38,6 +38,9 @@ int16_t BoundedPairScan(const CaseArray& a, int n);
 // (n - c) / 2 + c in the Real arithmetic, c from BoundedPairScan.
 real::Real PairHalfCount(const CaseArray& a, int n);
 
+// PairHalfCount in halves: n + c, whose half PairHalfCount is exactly.
+int PairHalfHalves(const CaseArray& a, int n);
+
 // c + (n - c) div 2, c from BoundedPairScan.
 int16_t PairDivCount(const CaseArray& a, int n);
 

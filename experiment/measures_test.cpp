@@ -138,6 +138,9 @@ void ExpectSameAsLiteral(const std::vector<int>& values, const std::string& labe
   for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(values[i]);
   EXPECT_EQ(BoundedPairScan(a, n), literal::BoundedPairScan(a, n)) << label;
   EXPECT_EQ(PairHalfCount(a, n), literal::PairHalfCount(a, n)) << label;
+  EXPECT_EQ(PairHalfCount(a, n), real::RealDivide(real::RealFromInteger(PairHalfHalves(a, n)),
+                                                  real::RealFromInteger(2)).value)
+      << label;
   EXPECT_EQ(PairDivCount(a, n), literal::PairDivCount(a, n)) << label;
   EXPECT_EQ(PairScanCount(a, n), literal::PairScanCount(a, n)) << label;
   CaseArray fast = a, slow = a;
