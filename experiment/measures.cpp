@@ -39,7 +39,7 @@ Values CopyValues(const CaseArray& a, int n) {
 // compiler then lays out in full, and Body<0>::Run (loops over n) for any
 // other size.
 template <template <int> class Body, typename... Args>
-inline auto BySize(int n, const Args&... args) {
+inline __attribute__((always_inline)) auto BySize(int n, const Args&... args) {
   switch (n) {
     case 6: return Body<6>::Run(n, args...);
     case 8: return Body<8>::Run(n, args...);
@@ -133,6 +133,15 @@ __attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const 
           _mm256_inserti128_si256(_mm256_setzero_si256(), v[1], 0)};
 }
 
+// The same straight from elements 1..24 of the case array (lanes from n on
+// hold whatever lies there, and are cut off like the others).
+__attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const CaseArray& a) {
+  const int16_t* e = a.element + 1;
+  auto load = [e](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 8 * k)); };
+  return {_mm256_inserti128_si256(_mm256_castsi128_si256(load(0)), load(2), 1),
+          _mm256_inserti128_si256(_mm256_setzero_si256(), load(1), 0)};
+}
+
 // Bit j set when v[j] equals e, for j from 0 to 31; lanes from n on are
 // not part of the case, and every use cuts them off.
 __attribute__((target("avx2"), always_inline)) inline uint32_t EqualToAvx2(const Avx2Values& w,
@@ -149,40 +158,78 @@ __attribute__((target("avx2"))) void FindEqualMasksAvx2(const Values& x, int n,
   for (int i = 0; i < n; ++i) equal[i] = EqualToAvx2(w, x.v[i]) & ~(uint32_t{1} << i);
 }
 
-// The bounded scan in one loop with the masks: each mask is cut at c as it
-// is found, by one instruction (BZHI). The loop is laid out in full for
-// each size of the test files (kSize), and runs over n for any other.
+// The bounded scan in one loop with the masks. c less the equal elements
+// among the first c is the count of the others there, element i itself
+// included: the popcount of the mask of the unequal ones and i, cut at c
+// by one instruction (BZHI). So each step waits on c through two quick
+// instructions only; the compares, off that path, run ahead. The loop is
+// laid out in full for each size of the test files (kSize), and runs over
+// n for any other.
 template <int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned ScanAvx2(
-    const Values& x, const Avx2Values& w, int n) {
+    const CaseArray& a, const Avx2Values& w, int n) {
   const int size = kSize > 0 ? kSize : n;
   unsigned c = static_cast<unsigned>(size);
 #pragma GCC unroll 24
   for (int i = 0; i < size; ++i) {
-    uint32_t others = EqualToAvx2(w, x.v[i]) & ~(uint32_t{1} << i);
-    c -= static_cast<unsigned>(__builtin_popcount(_bzhi_u32(others, c)));
+    // The compare sets bit i (v[i] equals itself): the xor clears it and
+    // flips the rest.
+    uint32_t kept = EqualToAvx2(w, a.element[i + 1]) ^ ~(uint32_t{1} << i);
+    c = static_cast<unsigned>(__builtin_popcount(_bzhi_u32(kept, c)));
   }
   return c;
 }
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
-  const Values x = CopyValues(a, n);
-  const Avx2Values w = LoadAvx2(x);
+  const Avx2Values w = LoadAvx2(a);
   unsigned c;
   switch (n) {
-    case 6: c = ScanAvx2<6>(x, w, n); break;
-    case 8: c = ScanAvx2<8>(x, w, n); break;
-    case 10: c = ScanAvx2<10>(x, w, n); break;
-    case 12: c = ScanAvx2<12>(x, w, n); break;
-    case 14: c = ScanAvx2<14>(x, w, n); break;
-    case 16: c = ScanAvx2<16>(x, w, n); break;
-    case 18: c = ScanAvx2<18>(x, w, n); break;
-    case 20: c = ScanAvx2<20>(x, w, n); break;
-    case 22: c = ScanAvx2<22>(x, w, n); break;
-    case 24: c = ScanAvx2<24>(x, w, n); break;
-    default: c = ScanAvx2<0>(x, w, n); break;
+    case 6: c = ScanAvx2<6>(a, w, n); break;
+    case 8: c = ScanAvx2<8>(a, w, n); break;
+    case 10: c = ScanAvx2<10>(a, w, n); break;
+    case 12: c = ScanAvx2<12>(a, w, n); break;
+    case 14: c = ScanAvx2<14>(a, w, n); break;
+    case 16: c = ScanAvx2<16>(a, w, n); break;
+    case 18: c = ScanAvx2<18>(a, w, n); break;
+    case 20: c = ScanAvx2<20>(a, w, n); break;
+    case 22: c = ScanAvx2<22>(a, w, n); break;
+    case 24: c = ScanAvx2<24>(a, w, n); break;
+    default: c = ScanAvx2<0>(a, w, n); break;
   }
   return static_cast<int>(c);
+}
+
+// The equal pairs j < i: for each i the popcount of its mask below i, the
+// steps independent of one another.
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int PairsBelowAvx2(
+    const CaseArray& a, const Avx2Values& w, int n) {
+  const int size = kSize > 0 ? kSize : n;
+  int pairs = 0;
+#pragma GCC unroll 24
+  for (int i = 1; i < size; ++i) {
+    pairs += __builtin_popcount(
+        _bzhi_u32(EqualToAvx2(w, a.element[i + 1]), static_cast<unsigned>(i)));
+  }
+  return pairs;
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int EqualPairsBelowAvx2(const CaseArray& a,
+                                                                       int n) {
+  const Avx2Values w = LoadAvx2(a);
+  switch (n) {
+    case 6: return PairsBelowAvx2<6>(a, w, n);
+    case 8: return PairsBelowAvx2<8>(a, w, n);
+    case 10: return PairsBelowAvx2<10>(a, w, n);
+    case 12: return PairsBelowAvx2<12>(a, w, n);
+    case 14: return PairsBelowAvx2<14>(a, w, n);
+    case 16: return PairsBelowAvx2<16>(a, w, n);
+    case 18: return PairsBelowAvx2<18>(a, w, n);
+    case 20: return PairsBelowAvx2<20>(a, w, n);
+    case 22: return PairsBelowAvx2<22>(a, w, n);
+    case 24: return PairsBelowAvx2<24>(a, w, n);
+    default: return PairsBelowAvx2<0>(a, w, n);
+  }
 }
 
 void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
@@ -323,7 +370,7 @@ bool AllPositive(const Values& x, int n) {
 // file) from the set of values seen; -1 for any other case.
 template <int kSize>
 struct DistinctSmallValues {
-  static int Run(int n, const CaseArray& a) {
+  __attribute__((always_inline)) static int Run(int n, const CaseArray& a) {
     const int size = kSize > 0 ? kSize : n;
     uint64_t seen = 0;
     unsigned outside = 0;  // any bit above 5 of any value less 1
@@ -336,6 +383,20 @@ struct DistinctSmallValues {
     return outside <= 63 ? __builtin_popcountll(seen) : -1;
   }
 };
+
+#if defined(EXPERIMENT_X86_DISPATCH)
+// With the popcount instruction where the processor has it (a call of the
+// run-time library's loop elsewhere).
+__attribute__((target("popcnt"))) int DistinctWithPopcount(const CaseArray& a, int n) {
+  return BySize<DistinctSmallValues>(n, a);
+}
+
+int DistinctOfSmallValues(const CaseArray& a, int n) {
+  return used.popcount ? DistinctWithPopcount(a, n) : BySize<DistinctSmallValues>(n, a);
+}
+#else
+int DistinctOfSmallValues(const CaseArray& a, int n) { return BySize<DistinctSmallValues>(n, a); }
+#endif
 
 // The distinct values of a case: the elements with no equal one before them.
 int DistinctValues(const Values& x, int n) {
@@ -385,7 +446,7 @@ int16_t CountRounds(CaseArray& a, int n) {
   // small kind (as in a file of wider values).
   int distinct = -1;
   if (n >= 1 && static_cast<uint16_t>(a.element[1] - 1) < 64) {
-    distinct = BySize<DistinctSmallValues>(n, a);
+    distinct = DistinctOfSmallValues(a, n);
   }
   if (distinct < 0) {
     const Values x = CopyValues(a, n);
@@ -413,6 +474,9 @@ int16_t PairDivCount(const CaseArray& a, int n) {
 
 int16_t PairScanCount(const CaseArray& a, int n) {
   int pairs;
+#if defined(EXPERIMENT_X86_DISPATCH)
+  if (used.avx2) return Wrap16(n - EqualPairsBelowAvx2(a, n));
+#endif
   bool small = n >= 1 && static_cast<uint16_t>(a.element[1]) < 64;  // as in CountRounds
   if (!small || !BySize<PairsOfSmallValues>(n, a, &pairs)) {
     // Each equal pair j < i shows twice among the ordered pairs, and each
