@@ -391,7 +391,52 @@ __attribute__((target("popcnt"))) int DistinctWithPopcount(const CaseArray& a, i
   return BySize<DistinctSmallValues>(n, a);
 }
 
+__attribute__((target("avx2"), always_inline)) inline uint32_t OrOfLanes(__m256i x) {
+  __m128i t = _mm_or_si128(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+  t = _mm_or_si128(t, _mm_shuffle_epi32(t, 0x4E));
+  t = _mm_or_si128(t, _mm_shuffle_epi32(t, 0xB1));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(t));
+}
+
+// The same set of values seen with AVX2, all 24 lanes at once: each value
+// less 1 widened to 32 bits, one bit set by a variable shift in the low
+// word (0..31) or in the high one (32..63; the shifts give 0 for counts
+// of 32 or more, and the lanes from n on are made large to give 0 in both).
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctSmallAvx2(const CaseArray& a, int n) {
+  const int16_t* e = a.element + 1;
+  const __m256i low16 = _mm256_sub_epi16(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e)), _mm256_set1_epi16(1));
+  const __m128i high16 = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 16)),
+                                       _mm_set1_epi16(1));
+  // Two mask bits a lane of 0..63 (a value of 1..64).
+  const uint64_t small =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(
+          _mm256_and_si256(low16, _mm256_set1_epi16(~63)), _mm256_setzero_si256()))) |
+      uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(
+          _mm_cmpeq_epi16(_mm_and_si128(high16, _mm_set1_epi16(~63)), _mm_setzero_si128())))}
+          << 32;
+  const uint64_t inCase = (uint64_t{1} << (2 * n)) - 1;
+  if ((small & inCase) != inCase) return -1;
+  const __m256i last = _mm256_set1_epi32(n - 1);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i thirtyTwo = _mm256_set1_epi32(32);
+  __m256i lowBits = _mm256_setzero_si256(), highBits = _mm256_setzero_si256();
+  const __m128i parts[3] = {_mm256_castsi256_si128(low16), _mm256_extracti128_si256(low16, 1),
+                            high16};
+  for (int k = 0; k < 3; ++k) {
+    const __m256i lane = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                          _mm256_set1_epi32(8 * k));
+    const __m256i d = _mm256_or_si256(_mm256_cvtepu16_epi32(parts[k]),
+                                      _mm256_cmpgt_epi32(lane, last));  // from n on: all ones
+    lowBits = _mm256_or_si256(lowBits, _mm256_sllv_epi32(one, d));
+    highBits = _mm256_or_si256(highBits, _mm256_sllv_epi32(one, _mm256_sub_epi32(d, thirtyTwo)));
+  }
+  const uint64_t seen = OrOfLanes(lowBits) | uint64_t{OrOfLanes(highBits)} << 32;
+  return __builtin_popcountll(seen);
+}
+
 int DistinctOfSmallValues(const CaseArray& a, int n) {
+  if (used.avx2) return DistinctSmallAvx2(a, n);
   return used.popcount ? DistinctWithPopcount(a, n) : BySize<DistinctSmallValues>(n, a);
 }
 #else
