@@ -435,6 +435,44 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctSmallAvx2(const Case
   return __builtin_popcountll(seen);
 }
 
+// The distinct values of a case of positive values, any of them, with
+// AVX2: the elements with no equal one before them; -1 when an element is
+// 0 or negative.
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int DistinctByMasksAvx2(
+    const CaseArray& a, const Avx2Values& w, int n) {
+  const int size = kSize > 0 ? kSize : n;
+  int distinct = 1;
+#pragma GCC unroll 24
+  for (int i = 1; i < size; ++i) {
+    distinct += _bzhi_u32(EqualToAvx2(w, a.element[i + 1]), static_cast<unsigned>(i)) == 0;
+  }
+  return distinct;
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctPositiveAvx2(const CaseArray& a,
+                                                                        int n) {
+  const Avx2Values w = LoadAvx2(a);
+  // One bit a lane above 0 in each compare (the middle one's high half is 0).
+  const uint32_t outer = static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_packs_epi16(_mm256_cmpgt_epi16(w.outer, _mm256_setzero_si256()),
+                         _mm256_cmpgt_epi16(w.middle, _mm256_setzero_si256()))));
+  if (_bzhi_u32(~outer, static_cast<unsigned>(n)) != 0) return -1;
+  switch (n) {
+    case 6: return DistinctByMasksAvx2<6>(a, w, n);
+    case 8: return DistinctByMasksAvx2<8>(a, w, n);
+    case 10: return DistinctByMasksAvx2<10>(a, w, n);
+    case 12: return DistinctByMasksAvx2<12>(a, w, n);
+    case 14: return DistinctByMasksAvx2<14>(a, w, n);
+    case 16: return DistinctByMasksAvx2<16>(a, w, n);
+    case 18: return DistinctByMasksAvx2<18>(a, w, n);
+    case 20: return DistinctByMasksAvx2<20>(a, w, n);
+    case 22: return DistinctByMasksAvx2<22>(a, w, n);
+    case 24: return DistinctByMasksAvx2<24>(a, w, n);
+    default: return DistinctByMasksAvx2<0>(a, w, n);
+  }
+}
+
 int DistinctOfSmallValues(const CaseArray& a, int n) {
   if (used.avx2) return DistinctSmallAvx2(a, n);
   return used.popcount ? DistinctWithPopcount(a, n) : BySize<DistinctSmallValues>(n, a);
@@ -493,6 +531,12 @@ int16_t CountRounds(CaseArray& a, int n) {
   if (n >= 1 && static_cast<uint16_t>(a.element[1] - 1) < 64) {
     distinct = DistinctOfSmallValues(a, n);
   }
+#if defined(EXPERIMENT_X86_DISPATCH)
+  if (distinct < 0 && used.avx2 && n >= 1) {
+    distinct = DistinctPositiveAvx2(a, n);
+    if (distinct < 0) return literal::CountRounds(a, n);
+  }
+#endif
   if (distinct < 0) {
     const Values x = CopyValues(a, n);
     if (!AllPositive(x, n)) return literal::CountRounds(a, n);
