@@ -11,6 +11,10 @@
 #include "textio/convert.h"
 #include "textio/platform.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textio {
 
 TextFile ConsoleInput;
@@ -293,16 +297,17 @@ constexpr uint64_t RunPattern(int lines, int offset, int place, uint64_t v) {
   return w;
 }
 
-// The word at `offset` of a run of one-digit lines: its line ends CR LF
-// where they belong and digits between them. With the line ends in place no
-// byte of theirs carries in NonDigitBytes (0x3D and 0x3A stay below 0x8A).
+// The word at `offset` of a run of one-digit lines: 0 when its line ends
+// are CR LF where they belong and digits lie between them. With the line
+// ends in place no byte of theirs carries in NonDigitBytes (0x3D and 0x3A
+// stay below 0x8A); with one out of place the first term is not 0 anyway.
 template <int lines, int offset>
-inline bool IsOneDigitRunWord(uint64_t w) {
+inline uint64_t OneDigitRunFaults(uint64_t w) {
   constexpr uint64_t kEnds = RunPattern(lines, offset, 1, 0xFF) | RunPattern(lines, offset, 2, 0xFF);
   constexpr uint64_t kEndBytes =
       RunPattern(lines, offset, 1, kCr) | RunPattern(lines, offset, 2, kLf);
-  return (w & kEnds) == kEndBytes &&
-         (NonDigitBytes(w ^ (0x30 * kEachByte)) & RunPattern(lines, offset, 0, 0x80)) == 0;
+  return ((w & kEnds) ^ kEndBytes) |
+         (NonDigitBytes(w ^ (0x30 * kEachByte)) & RunPattern(lines, offset, 0, 0x80));
 }
 
 // The low bits of v as a T (int32_t, or int16_t wrapping around).
@@ -311,21 +316,89 @@ inline T LowBits(uint32_t v) {
   return static_cast<T>(static_cast<std::make_unsigned_t<T>>(v));
 }
 
-// `lines` (2, 4 or 8) lines of one digit and CR LF at p, which has the
-// whole words of the run (8, 16 or 24 bytes) before the end: their values
-// stored at values[0..lines), true; false for anything else.
+#if defined(__SSE2__)
+// The bytes of a run of `lines` lines "d CR LF" as ranges: each byte less
+// its base must be at most its limit (a digit: '0' and 9; CR and LF: the
+// byte itself and 0; behind the run: anything).
+struct RunRanges {
+  alignas(16) uint8_t base[32] = {};
+  alignas(16) uint8_t limit[32] = {};
+};
+
+constexpr RunRanges MakeRunRanges(int lines) {
+  RunRanges r;
+  for (int b = 0; b < 32; ++b) {
+    const bool inRun = b < 3 * lines;
+    r.base[b] = !inRun ? 0 : b % 3 == 0 ? '0' : b % 3 == 1 ? kCr : kLf;
+    r.limit[b] = !inRun ? 0xFF : b % 3 == 0 ? 9 : 0;
+  }
+  return r;
+}
+
+template <int lines>
+constexpr RunRanges kRunRanges = MakeRunRanges(lines);
+
+// The 16 bytes at p within their ranges, two vector compares.
+inline bool InRanges(__m128i v, const uint8_t* base, const uint8_t* limit) {
+  const __m128i t = _mm_sub_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(base)));
+  const __m128i fits =
+      _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_load_si128(reinterpret_cast<const __m128i*>(limit))), t);
+  return _mm_movemask_epi8(fits) == 0xFFFF;
+}
+
+// A run at p, whose 16 bytes (24 for 8 lines) lie before the end.
+template <int lines>
+inline bool IsOneDigitRun(const uint8_t* p) {
+  const RunRanges& r = kRunRanges<lines>;
+  bool ok = InRanges(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), r.base, r.limit);
+  if (lines > 5) {
+    ok &= InRanges(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16)), r.base + 16,
+                   r.limit + 16);
+  }
+  return ok;
+}
+#else
+template <int lines>
+inline bool IsOneDigitRun(const uint8_t* p) {
+  uint64_t faults = OneDigitRunFaults<lines, 0>(Load64(p));
+  if (lines > 2) faults |= OneDigitRunFaults<lines, 8>(Load64(p + 8));
+  if (lines > 4) faults |= OneDigitRunFaults<lines, 16>(Load64(p + 16));
+  return faults == 0;
+}
+#endif
+
+// `lines` (2, 4 or 8) lines of one digit and CR LF at p, which has 16
+// bytes (24 for 8 lines) before the end: their values stored at
+// values[0..lines), true; false for anything else. A digit's value is the
+// low nibble of its byte; 16-bit values are gathered four to a word (where
+// the words are stored little-endian) and stored as such.
 template <int lines, typename T>
 inline bool TakeOneDigitRun(const uint8_t* p, T* values) {
-  uint64_t w[3] = {Load64(p), 0, 0};
-  if (!IsOneDigitRunWord<lines, 0>(w[0])) return false;
-  if (lines > 2) {
-    w[1] = Load64(p + 8);
-    if (!IsOneDigitRunWord<lines, 8>(w[1])) return false;
+  if (!IsOneDigitRun<lines>(p)) return false;
+  const uint64_t w0 = Load64(p);
+  const uint64_t w1 = lines > 2 ? Load64(p + 8) : 0;
+  const uint64_t w2 = lines > 4 ? Load64(p + 16) : 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if constexpr (std::is_same_v<T, int16_t>) {
+    // Digit k (byte 3k of the run) to bits 16k..16k+3 of the words.
+    constexpr uint64_t kNibble = 15;
+    const uint64_t first = (w0 & kNibble) | ((w0 >> 8) & (kNibble << 16)) |
+                           ((w0 >> 16) & (kNibble << 32)) | ((w1 << 40) & (kNibble << 48));
+    if (lines == 2) {
+      const uint32_t two = static_cast<uint32_t>(first);
+      std::memcpy(values, &two, 4);
+      return true;
+    }
+    std::memcpy(values, &first, 8);
+    if (lines == 8) {
+      const uint64_t second = ((w1 >> 32) & kNibble) | ((w1 >> 40) & (kNibble << 16)) |
+                              ((w2 << 16) & (kNibble << 32)) | ((w2 << 8) & (kNibble << 48));
+      std::memcpy(values + 4, &second, 8);
+    }
+    return true;
   }
-  if (lines > 4) {
-    w[2] = Load64(p + 16);
-    if (!IsOneDigitRunWord<lines, 16>(w[2])) return false;
-  }
+#endif
+  const uint64_t w[3] = {w0, w1, w2};
   for (int j = 0; j < lines; ++j) {
     values[j] = LowBits<T>(static_cast<uint32_t>(w[3 * j / 8] >> (3 * j % 8 * 8)) & 15);
   }
@@ -402,7 +475,7 @@ inline __attribute__((always_inline)) const uint8_t* TakeLines(const uint8_t* p,
         k += 4;
         continue;
       }
-      if (left >= 2 && room >= 8 && TakeOneDigitRun<2>(p, values + k)) {
+      if (left >= 2 && room >= 16 && TakeOneDigitRun<2>(p, values + k)) {
         p += 6;
         k += 2;
         continue;
