@@ -180,8 +180,63 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned S
   return c;
 }
 
+// True when elements 1..n all lie in -128..127, where packing them to bytes
+// keeps them apart.
+__attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitInBytes(
+    const Avx2Values& w, int n) {
+  const __m256i offset = _mm256_set1_epi16(128);
+  const __m256i high = _mm256_set1_epi16(static_cast<int16_t>(0xFF00));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i outer = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_add_epi16(w.outer, offset), high), zero);
+  const __m256i middle =
+      _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_add_epi16(w.middle, offset), high), zero);
+  const uint32_t fit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(outer, middle)));
+  return _bzhi_u32(~fit, static_cast<unsigned>(n)) == 0;
+}
+
+// The case's values as bytes, in order (lanes 24..31: 0, cut off like the
+// others).
+__attribute__((target("avx2"), always_inline)) inline __m256i BytesOf(const Avx2Values& w) {
+  return _mm256_packs_epi16(w.outer, w.middle);
+}
+
+// The scan of ScanAvx2 with the values compared as bytes, all 32 lanes in
+// one compare.
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned ScanBytesAvx2(
+    const CaseArray& a, __m256i bytes, int n) {
+  const int size = kSize > 0 ? kSize : n;
+  unsigned c = static_cast<unsigned>(size);
+#pragma GCC unroll 24
+  for (int i = 0; i < size; ++i) {
+    const __m256i e = _mm256_set1_epi8(static_cast<char>(a.element[i + 1]));
+    uint32_t kept = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(e, bytes))) ^
+                    ~(uint32_t{1} << i);
+    c = static_cast<unsigned>(__builtin_popcount(_bzhi_u32(kept, c)));
+  }
+  return c;
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanBytesAvx2(const CaseArray& a,
+                                                                        __m256i bytes, int n) {
+  switch (n) {
+    case 6: return static_cast<int>(ScanBytesAvx2<6>(a, bytes, n));
+    case 8: return static_cast<int>(ScanBytesAvx2<8>(a, bytes, n));
+    case 10: return static_cast<int>(ScanBytesAvx2<10>(a, bytes, n));
+    case 12: return static_cast<int>(ScanBytesAvx2<12>(a, bytes, n));
+    case 14: return static_cast<int>(ScanBytesAvx2<14>(a, bytes, n));
+    case 16: return static_cast<int>(ScanBytesAvx2<16>(a, bytes, n));
+    case 18: return static_cast<int>(ScanBytesAvx2<18>(a, bytes, n));
+    case 20: return static_cast<int>(ScanBytesAvx2<20>(a, bytes, n));
+    case 22: return static_cast<int>(ScanBytesAvx2<22>(a, bytes, n));
+    case 24: return static_cast<int>(ScanBytesAvx2<24>(a, bytes, n));
+    default: return static_cast<int>(ScanBytesAvx2<0>(a, bytes, n));
+  }
+}
+
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
   const Avx2Values w = LoadAvx2(a);
+  if (FitInBytes(w, n)) return BoundedScanBytesAvx2(a, BytesOf(w), n);
   unsigned c;
   switch (n) {
     case 6: c = ScanAvx2<6>(a, w, n); break;
