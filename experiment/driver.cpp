@@ -72,11 +72,7 @@ real::Real HalfOf(int32_t halves) {
 }
 }  // namespace
 
-void HalvesTotal::Add(int halves) {
-  if (!inReals_ && halves_ <= limit_ - halves) {
-    halves_ += halves;
-    return;
-  }
+void HalvesTotal::AddAsReal(int halves) {
   if (!inReals_) {
     real_ = HalfOf(halves_);
     inReals_ = true;

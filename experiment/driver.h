@@ -38,10 +38,18 @@ class HalvesTotal {
  public:
   static constexpr int32_t kLimit = int32_t{1} << 30;
   explicit HalvesTotal(int32_t limit = kLimit) : limit_(limit) {}
-  void Add(int halves);
+  void Add(int halves) {
+    if (!inReals_ && halves_ <= limit_ - halves) {
+      halves_ += halves;
+    } else {
+      AddAsReal(halves);
+    }
+  }
   real::Real Total() const;
 
  private:
+  void AddAsReal(int halves);
+
   int32_t limit_;
   int32_t halves_ = 0;
   bool inReals_ = false;

@@ -10,6 +10,7 @@
 #include "experiment/measures.h"
 
 #include <cstring>
+#include <utility>
 
 #include "real/arith.h"
 
@@ -269,9 +270,71 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int PairsB
   return pairs;
 }
 
+// For values 0..126 as bytes plus 1 (so never 0): the bytes moved up by d
+// lanes, zeros coming in, and the equal pairs at each distance d counted in
+// the lanes, every compare independent of the others. lowInHigh is the
+// vector with the low half of b in its high half and zeros below.
+template <int d>
+__attribute__((target("avx2"), always_inline)) inline __m256i ShiftedUp(__m256i b,
+                                                                        __m256i lowInHigh) {
+  if constexpr (d < 16) {
+    return _mm256_alignr_epi8(b, lowInHigh, 16 - d);
+  } else {
+    return _mm256_slli_si256(lowInHigh, d - 16);
+  }
+}
+
+template <int... d>
+__attribute__((target("avx2"), always_inline)) inline __m256i PairsAtDistances(
+    __m256i b, __m256i lowInHigh, std::integer_sequence<int, d...>) {
+  __m256i count = _mm256_setzero_si256();
+  ((count = _mm256_sub_epi8(count, _mm256_cmpeq_epi8(b, ShiftedUp<d + 1>(b, lowInHigh)))), ...);
+  return count;
+}
+
+// The equal pairs j < i of a case of values 0..126 (size kSize), by
+// distance: lane i counts the j = i - d before it with its value.
+template <int kSize>
+__attribute__((target("avx2"), always_inline)) inline int PairsByDistance(const Avx2Values& w) {
+  const __m256i b = _mm256_add_epi8(BytesOf(w), _mm256_set1_epi8(1));
+  const __m256i lowInHigh = _mm256_permute2x128_si256(b, b, 0x08);
+  __m256i count = PairsAtDistances(b, lowInHigh, std::make_integer_sequence<int, kSize - 1>());
+  const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                        17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  count = _mm256_and_si256(count, _mm256_cmpgt_epi8(_mm256_set1_epi8(kSize), lane));
+  const __m256i sums = _mm256_sad_epu8(count, _mm256_setzero_si256());  // four 64-bit sums
+  const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return static_cast<int>(_mm_cvtsi128_si64(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half))));
+}
+
+// True when elements 1..n all lie in 0..126.
+__attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitForDistances(
+    const Avx2Values& w, int n) {
+  const __m256i top = _mm256_set1_epi16(126);
+  const __m256i outer = _mm256_cmpeq_epi16(_mm256_min_epu16(w.outer, top), w.outer);
+  const __m256i middle = _mm256_cmpeq_epi16(_mm256_min_epu16(w.middle, top), w.middle);
+  const uint32_t fit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(outer, middle)));
+  return _bzhi_u32(~fit, static_cast<unsigned>(n)) == 0;
+}
+
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int EqualPairsBelowAvx2(const CaseArray& a,
                                                                        int n) {
   const Avx2Values w = LoadAvx2(a);
+  if (FitForDistances(w, n)) {
+    switch (n) {
+      case 6: return PairsByDistance<6>(w);
+      case 8: return PairsByDistance<8>(w);
+      case 10: return PairsByDistance<10>(w);
+      case 12: return PairsByDistance<12>(w);
+      case 14: return PairsByDistance<14>(w);
+      case 16: return PairsByDistance<16>(w);
+      case 18: return PairsByDistance<18>(w);
+      case 20: return PairsByDistance<20>(w);
+      case 22: return PairsByDistance<22>(w);
+      case 24: return PairsByDistance<24>(w);
+      default: break;
+    }
+  }
   switch (n) {
     case 6: return PairsBelowAvx2<6>(a, w, n);
     case 8: return PairsBelowAvx2<8>(a, w, n);
