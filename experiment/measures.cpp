@@ -123,7 +123,8 @@ Extensions used = present;
 
 // Elements 0..7 and 16..23 in one vector and 8..15 in the other, so that
 // packing the two compares within their 128-bit halves gives the 24 bytes
-// in order.
+// in order. LoadAvx2 of a Values copy reads its lanes from n on too (0);
+// of the case array, it reads elements 1..n only.
 struct Avx2Values {
   __m256i outer, middle;
 };
@@ -134,13 +135,35 @@ __attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const 
           _mm256_inserti128_si256(_mm256_setzero_si256(), v[1], 0)};
 }
 
-// The same straight from elements 1..24 of the case array (lanes from n on
-// hold whatever lies there, and are cut off like the others).
-__attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const CaseArray& a) {
-  const int16_t* e = a.element + 1;
-  auto load = [e](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 8 * k)); };
-  return {_mm256_inserti128_si256(_mm256_castsi128_si256(load(0)), load(2), 1),
-          _mm256_inserti128_si256(_mm256_setzero_si256(), load(1), 0)};
+// Elements 1..n of the case array in 16-bit lanes, 1..16 and 17..24, the
+// lanes from n on 0. Only elements 1..n are read: for an even n by masked
+// loads of element pairs straight from the array, for an odd one from a
+// copy.
+struct CaseLanes {
+  __m256i first;
+  __m128i last;
+};
+
+__attribute__((target("avx2"), always_inline)) inline CaseLanes LoadCase(const CaseArray& a,
+                                                                         int n) {
+  if (n % 2 != 0) {
+    const Values x = CopyValues(a, n);
+    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.v)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 16))};
+  }
+  const int* pairs = reinterpret_cast<const int*>(a.element + 1);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i inCase = _mm256_cmpgt_epi32(_mm256_set1_epi32(n / 2), lane);
+  const __m128i inCaseLast =
+      _mm_cmpgt_epi32(_mm_set1_epi32(n / 2 - 8), _mm256_castsi256_si128(lane));
+  return {_mm256_maskload_epi32(pairs, inCase), _mm_maskload_epi32(pairs + 8, inCaseLast)};
+}
+
+__attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const CaseArray& a,
+                                                                         int n) {
+  const CaseLanes c = LoadCase(a, n);
+  return {_mm256_inserti128_si256(c.first, c.last, 1),
+          _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_extracti128_si256(c.first, 1), 0)};
 }
 
 // Bit j set when v[j] equals e, for j from 0 to 31; lanes from n on are
@@ -236,7 +259,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanBytesAvx2(const C
 }
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
-  const Avx2Values w = LoadAvx2(a);
+  const Avx2Values w = LoadAvx2(a, n);
   if (FitInBytes(w, n)) return BoundedScanBytesAvx2(a, BytesOf(w), n);
   unsigned c;
   switch (n) {
@@ -319,7 +342,7 @@ __attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitForDistan
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int EqualPairsBelowAvx2(const CaseArray& a,
                                                                        int n) {
-  const Avx2Values w = LoadAvx2(a);
+  const Avx2Values w = LoadAvx2(a, n);
   if (FitForDistances(w, n)) {
     switch (n) {
       case 6: return PairsByDistance<6>(w);
@@ -521,11 +544,9 @@ __attribute__((target("avx2"), always_inline)) inline uint32_t OrOfLanes(__m256i
 // word (0..31) or in the high one (32..63; the shifts give 0 for counts
 // of 32 or more, and the lanes from n on are made large to give 0 in both).
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctSmallAvx2(const CaseArray& a, int n) {
-  const int16_t* e = a.element + 1;
-  const __m256i low16 = _mm256_sub_epi16(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e)), _mm256_set1_epi16(1));
-  const __m128i high16 = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 16)),
-                                       _mm_set1_epi16(1));
+  const CaseLanes c = LoadCase(a, n);
+  const __m256i low16 = _mm256_sub_epi16(c.first, _mm256_set1_epi16(1));
+  const __m128i high16 = _mm_sub_epi16(c.last, _mm_set1_epi16(1));
   // Two mask bits a lane of 0..63 (a value of 1..64).
   const uint64_t small =
       static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(
@@ -570,7 +591,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Distin
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctPositiveAvx2(const CaseArray& a,
                                                                         int n) {
-  const Avx2Values w = LoadAvx2(a);
+  const Avx2Values w = LoadAvx2(a, n);
   // One bit a lane above 0 in each compare (the middle one's high half is 0).
   const uint32_t outer = static_cast<uint32_t>(_mm256_movemask_epi8(
       _mm256_packs_epi16(_mm256_cmpgt_epi16(w.outer, _mm256_setzero_si256()),
@@ -638,30 +659,45 @@ void UseBaselineInstructions(bool baseline) {
 #endif
 }
 
-int16_t CountRounds(CaseArray& a, int n) {
-  // With every value positive, each round starts from the smallest value
-  // left, removes the elements equal to it and lowers the others by it, so
-  // the distinct values stay distinct and one goes per round, and every
-  // element ends as 0. A 0 or a negative value takes the rounds themselves.
-  // A first value above 64 tells at once that the case is not of the
-  // small kind (as in a file of wider values).
+namespace {
+
+// The distinct values of a case of positive values; -1 when it holds 0 or
+// a negative value. With every value positive, each round starts from the
+// smallest value left, removes the elements equal to it and lowers the
+// others by it, so the distinct values stay distinct and one goes per
+// round, and every element ends as 0. A first value above 64 tells at once
+// that the case is not of the small kind (as in a file of wider values).
+int DistinctOfPositive(const CaseArray& a, int n) {
   int distinct = -1;
   if (n >= 1 && static_cast<uint16_t>(a.element[1] - 1) < 64) {
     distinct = DistinctOfSmallValues(a, n);
   }
 #if defined(EXPERIMENT_X86_DISPATCH)
-  if (distinct < 0 && used.avx2 && n >= 1) {
-    distinct = DistinctPositiveAvx2(a, n);
-    if (distinct < 0) return literal::CountRounds(a, n);
-  }
+  if (distinct < 0 && used.avx2 && n >= 1) return DistinctPositiveAvx2(a, n);
 #endif
   if (distinct < 0) {
     const Values x = CopyValues(a, n);
-    if (!AllPositive(x, n)) return literal::CountRounds(a, n);
+    if (!AllPositive(x, n)) return -1;
     distinct = DistinctValues(x, n);
   }
+  return distinct;
+}
+
+}  // namespace
+
+int16_t CountRounds(CaseArray& a, int n) {
+  // A 0 or a negative value takes the rounds themselves.
+  const int distinct = DistinctOfPositive(a, n);
+  if (distinct < 0) return literal::CountRounds(a, n);
   std::memset(a.element + 1, 0, sizeof(int16_t) * static_cast<size_t>(n));
   return static_cast<int16_t>(distinct);
+}
+
+int16_t CountRoundsOf(const CaseArray& a, int n) {
+  const int distinct = DistinctOfPositive(a, n);
+  if (distinct >= 0) return static_cast<int16_t>(distinct);
+  CaseArray work = a;
+  return literal::CountRounds(work, n);
 }
 
 int16_t BoundedPairScan(const CaseArray& a, int n) {

@@ -31,6 +31,9 @@ int16_t FindMinPositive(const CaseArray& a, int n);
 // values, and every element ends as 0.
 int16_t CountRounds(CaseArray& a, int n);
 
+// What CountRounds gives on a copy of the case, the case left as it is.
+int16_t CountRoundsOf(const CaseArray& a, int n);
+
 // c starts at n and drops by one for each equal pair met, where the inner
 // scan of element i runs over 1..b with b the value of c when it begins.
 int16_t BoundedPairScan(const CaseArray& a, int n);

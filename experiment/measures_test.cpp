@@ -144,6 +144,8 @@ void ExpectSameAsLiteral(const std::vector<int>& values, const std::string& labe
   EXPECT_EQ(PairDivCount(a, n), literal::PairDivCount(a, n)) << label;
   EXPECT_EQ(PairScanCount(a, n), literal::PairScanCount(a, n)) << label;
   CaseArray fast = a, slow = a;
+  EXPECT_EQ(CountRoundsOf(a, n), literal::CountRounds(slow, n)) << label;
+  slow = a;
   EXPECT_EQ(CountRounds(fast, n), literal::CountRounds(slow, n)) << label;
   for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(fast.element[i], slow.element[i]) << label << " " << i;
   ExpectCanariesKept(fast, n);
