@@ -159,9 +159,38 @@ __attribute__((target("avx2"), always_inline)) inline CaseLanes LoadCase(const C
   return {_mm256_maskload_epi32(pairs, inCase), _mm_maskload_epi32(pairs + 8, inCaseLast)};
 }
 
+// LoadCase for a size known when compiled (kSize; 0: any n), with masks
+// that are constants and whole loads where the case fills them.
+template <int kSize>
+__attribute__((target("avx2"), always_inline)) inline CaseLanes LoadCaseSized(const CaseArray& a,
+                                                                              int n) {
+  if constexpr (kSize == 0 || kSize % 2 != 0) {
+    return LoadCase(a, n);
+  } else {
+    const int* pairs = reinterpret_cast<const int*>(a.element + 1);
+    constexpr auto in = [](int pair) { return pair < kSize / 2 ? -1 : 0; };
+    CaseLanes c;
+    if constexpr (kSize >= 16) {
+      c.first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.element + 1));
+    } else {
+      c.first = _mm256_maskload_epi32(
+          pairs, _mm256_setr_epi32(in(0), in(1), in(2), in(3), in(4), in(5), in(6), in(7)));
+    }
+    if constexpr (kSize == 24) {
+      c.last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.element + 17));
+    } else if constexpr (kSize > 16) {
+      c.last = _mm_maskload_epi32(pairs + 8, _mm_setr_epi32(in(8), in(9), in(10), in(11)));
+    } else {
+      c.last = _mm_setzero_si128();
+    }
+    return c;
+  }
+}
+
+template <int kSize>
 __attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const CaseArray& a,
                                                                          int n) {
-  const CaseLanes c = LoadCase(a, n);
+  const CaseLanes c = LoadCaseSized<kSize>(a, n);
   return {_mm256_inserti128_si256(c.first, c.last, 1),
           _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_extracti128_si256(c.first, 1), 0)};
 }
@@ -241,41 +270,28 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned S
   return c;
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanBytesAvx2(const CaseArray& a,
-                                                                        __m256i bytes, int n) {
-  switch (n) {
-    case 6: return static_cast<int>(ScanBytesAvx2<6>(a, bytes, n));
-    case 8: return static_cast<int>(ScanBytesAvx2<8>(a, bytes, n));
-    case 10: return static_cast<int>(ScanBytesAvx2<10>(a, bytes, n));
-    case 12: return static_cast<int>(ScanBytesAvx2<12>(a, bytes, n));
-    case 14: return static_cast<int>(ScanBytesAvx2<14>(a, bytes, n));
-    case 16: return static_cast<int>(ScanBytesAvx2<16>(a, bytes, n));
-    case 18: return static_cast<int>(ScanBytesAvx2<18>(a, bytes, n));
-    case 20: return static_cast<int>(ScanBytesAvx2<20>(a, bytes, n));
-    case 22: return static_cast<int>(ScanBytesAvx2<22>(a, bytes, n));
-    case 24: return static_cast<int>(ScanBytesAvx2<24>(a, bytes, n));
-    default: return static_cast<int>(ScanBytesAvx2<0>(a, bytes, n));
-  }
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int BoundedScanSized(
+    const CaseArray& a, int n) {
+  const Avx2Values w = LoadAvx2<kSize>(a, n);
+  if (FitInBytes(w, n)) return static_cast<int>(ScanBytesAvx2<kSize>(a, BytesOf(w), n));
+  return static_cast<int>(ScanAvx2<kSize>(a, w, n));
 }
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
-  const Avx2Values w = LoadAvx2(a, n);
-  if (FitInBytes(w, n)) return BoundedScanBytesAvx2(a, BytesOf(w), n);
-  unsigned c;
   switch (n) {
-    case 6: c = ScanAvx2<6>(a, w, n); break;
-    case 8: c = ScanAvx2<8>(a, w, n); break;
-    case 10: c = ScanAvx2<10>(a, w, n); break;
-    case 12: c = ScanAvx2<12>(a, w, n); break;
-    case 14: c = ScanAvx2<14>(a, w, n); break;
-    case 16: c = ScanAvx2<16>(a, w, n); break;
-    case 18: c = ScanAvx2<18>(a, w, n); break;
-    case 20: c = ScanAvx2<20>(a, w, n); break;
-    case 22: c = ScanAvx2<22>(a, w, n); break;
-    case 24: c = ScanAvx2<24>(a, w, n); break;
-    default: c = ScanAvx2<0>(a, w, n); break;
+    case 6: return BoundedScanSized<6>(a, n);
+    case 8: return BoundedScanSized<8>(a, n);
+    case 10: return BoundedScanSized<10>(a, n);
+    case 12: return BoundedScanSized<12>(a, n);
+    case 14: return BoundedScanSized<14>(a, n);
+    case 16: return BoundedScanSized<16>(a, n);
+    case 18: return BoundedScanSized<18>(a, n);
+    case 20: return BoundedScanSized<20>(a, n);
+    case 22: return BoundedScanSized<22>(a, n);
+    case 24: return BoundedScanSized<24>(a, n);
+    default: return BoundedScanSized<0>(a, n);
   }
-  return static_cast<int>(c);
 }
 
 // The equal pairs j < i: for each i the popcount of its mask below i, the
@@ -340,36 +356,30 @@ __attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitForDistan
   return _bzhi_u32(~fit, static_cast<unsigned>(n)) == 0;
 }
 
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int EqualPairsSized(
+    const CaseArray& a, int n) {
+  const Avx2Values w = LoadAvx2<kSize>(a, n);
+  if constexpr (kSize > 0) {
+    if (FitForDistances(w, n)) return PairsByDistance<kSize>(w);
+  }
+  return PairsBelowAvx2<kSize>(a, w, n);
+}
+
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int EqualPairsBelowAvx2(const CaseArray& a,
                                                                        int n) {
-  const Avx2Values w = LoadAvx2(a, n);
-  if (FitForDistances(w, n)) {
-    switch (n) {
-      case 6: return PairsByDistance<6>(w);
-      case 8: return PairsByDistance<8>(w);
-      case 10: return PairsByDistance<10>(w);
-      case 12: return PairsByDistance<12>(w);
-      case 14: return PairsByDistance<14>(w);
-      case 16: return PairsByDistance<16>(w);
-      case 18: return PairsByDistance<18>(w);
-      case 20: return PairsByDistance<20>(w);
-      case 22: return PairsByDistance<22>(w);
-      case 24: return PairsByDistance<24>(w);
-      default: break;
-    }
-  }
   switch (n) {
-    case 6: return PairsBelowAvx2<6>(a, w, n);
-    case 8: return PairsBelowAvx2<8>(a, w, n);
-    case 10: return PairsBelowAvx2<10>(a, w, n);
-    case 12: return PairsBelowAvx2<12>(a, w, n);
-    case 14: return PairsBelowAvx2<14>(a, w, n);
-    case 16: return PairsBelowAvx2<16>(a, w, n);
-    case 18: return PairsBelowAvx2<18>(a, w, n);
-    case 20: return PairsBelowAvx2<20>(a, w, n);
-    case 22: return PairsBelowAvx2<22>(a, w, n);
-    case 24: return PairsBelowAvx2<24>(a, w, n);
-    default: return PairsBelowAvx2<0>(a, w, n);
+    case 6: return EqualPairsSized<6>(a, n);
+    case 8: return EqualPairsSized<8>(a, n);
+    case 10: return EqualPairsSized<10>(a, n);
+    case 12: return EqualPairsSized<12>(a, n);
+    case 14: return EqualPairsSized<14>(a, n);
+    case 16: return EqualPairsSized<16>(a, n);
+    case 18: return EqualPairsSized<18>(a, n);
+    case 20: return EqualPairsSized<20>(a, n);
+    case 22: return EqualPairsSized<22>(a, n);
+    case 24: return EqualPairsSized<24>(a, n);
+    default: return EqualPairsSized<0>(a, n);
   }
 }
 
@@ -543,8 +553,10 @@ __attribute__((target("avx2"), always_inline)) inline uint32_t OrOfLanes(__m256i
 // less 1 widened to 32 bits, one bit set by a variable shift in the low
 // word (0..31) or in the high one (32..63; the shifts give 0 for counts
 // of 32 or more, and the lanes from n on are made large to give 0 in both).
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctSmallAvx2(const CaseArray& a, int n) {
-  const CaseLanes c = LoadCase(a, n);
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int DistinctSmallSized(
+    const CaseArray& a, int n) {
+  const CaseLanes c = LoadCaseSized<kSize>(a, n);
   const __m256i low16 = _mm256_sub_epi16(c.first, _mm256_set1_epi16(1));
   const __m128i high16 = _mm_sub_epi16(c.last, _mm_set1_epi16(1));
   // Two mask bits a lane of 0..63 (a value of 1..64).
@@ -574,6 +586,22 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctSmallAvx2(const Case
   return __builtin_popcountll(seen);
 }
 
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctSmallAvx2(const CaseArray& a, int n) {
+  switch (n) {
+    case 6: return DistinctSmallSized<6>(a, n);
+    case 8: return DistinctSmallSized<8>(a, n);
+    case 10: return DistinctSmallSized<10>(a, n);
+    case 12: return DistinctSmallSized<12>(a, n);
+    case 14: return DistinctSmallSized<14>(a, n);
+    case 16: return DistinctSmallSized<16>(a, n);
+    case 18: return DistinctSmallSized<18>(a, n);
+    case 20: return DistinctSmallSized<20>(a, n);
+    case 22: return DistinctSmallSized<22>(a, n);
+    case 24: return DistinctSmallSized<24>(a, n);
+    default: return DistinctSmallSized<0>(a, n);
+  }
+}
+
 // The distinct values of a case of positive values, any of them, with
 // AVX2: the elements with no equal one before them; -1 when an element is
 // 0 or negative.
@@ -589,26 +617,32 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Distin
   return distinct;
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctPositiveAvx2(const CaseArray& a,
-                                                                        int n) {
-  const Avx2Values w = LoadAvx2(a, n);
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int DistinctPositiveSized(
+    const CaseArray& a, int n) {
+  const Avx2Values w = LoadAvx2<kSize>(a, n);
   // One bit a lane above 0 in each compare (the middle one's high half is 0).
   const uint32_t outer = static_cast<uint32_t>(_mm256_movemask_epi8(
       _mm256_packs_epi16(_mm256_cmpgt_epi16(w.outer, _mm256_setzero_si256()),
                          _mm256_cmpgt_epi16(w.middle, _mm256_setzero_si256()))));
   if (_bzhi_u32(~outer, static_cast<unsigned>(n)) != 0) return -1;
+  return DistinctByMasksAvx2<kSize>(a, w, n);
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctPositiveAvx2(const CaseArray& a,
+                                                                        int n) {
   switch (n) {
-    case 6: return DistinctByMasksAvx2<6>(a, w, n);
-    case 8: return DistinctByMasksAvx2<8>(a, w, n);
-    case 10: return DistinctByMasksAvx2<10>(a, w, n);
-    case 12: return DistinctByMasksAvx2<12>(a, w, n);
-    case 14: return DistinctByMasksAvx2<14>(a, w, n);
-    case 16: return DistinctByMasksAvx2<16>(a, w, n);
-    case 18: return DistinctByMasksAvx2<18>(a, w, n);
-    case 20: return DistinctByMasksAvx2<20>(a, w, n);
-    case 22: return DistinctByMasksAvx2<22>(a, w, n);
-    case 24: return DistinctByMasksAvx2<24>(a, w, n);
-    default: return DistinctByMasksAvx2<0>(a, w, n);
+    case 6: return DistinctPositiveSized<6>(a, n);
+    case 8: return DistinctPositiveSized<8>(a, n);
+    case 10: return DistinctPositiveSized<10>(a, n);
+    case 12: return DistinctPositiveSized<12>(a, n);
+    case 14: return DistinctPositiveSized<14>(a, n);
+    case 16: return DistinctPositiveSized<16>(a, n);
+    case 18: return DistinctPositiveSized<18>(a, n);
+    case 20: return DistinctPositiveSized<20>(a, n);
+    case 22: return DistinctPositiveSized<22>(a, n);
+    case 24: return DistinctPositiveSized<24>(a, n);
+    default: return DistinctPositiveSized<0>(a, n);
   }
 }
 
