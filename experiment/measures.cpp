@@ -9,6 +9,7 @@
 // result.
 #include "experiment/measures.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -135,62 +136,66 @@ __attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const 
           _mm256_inserti128_si256(_mm256_setzero_si256(), v[1], 0)};
 }
 
+// Elements 1..24 of the case array through a pointer the compiler knows
+// nothing of, so that it cannot merge the loads of elements 1..n into wider
+// ones on the grounds that the whole array is there (a caller may hand in
+// fewer elements: the measures fuzz target gives exactly n + 1).
+inline const int16_t* ElementsOf(const CaseArray& a) {
+  const int16_t* e = a.element + 1;
+  asm("" : "+r"(e));
+  return e;
+}
+
 // Elements 1..n of the case array in 16-bit lanes, 1..16 and 17..24, the
-// lanes from n on 0. Only elements 1..n are read: for an even n by masked
-// loads of element pairs straight from the array, for an odd one from a
-// copy.
+// lanes from n on 0. Only elements 1..n are read (e[0..n)): for a size
+// known when compiled (kSize, even) by loads of exactly their bytes, for
+// any other from a copy.
 struct CaseLanes {
   __m256i first;
   __m128i last;
 };
 
-__attribute__((target("avx2"), always_inline)) inline CaseLanes LoadCase(const CaseArray& a,
-                                                                         int n) {
-  if (n % 2 != 0) {
+// The first `bytes` (0, 4, 8, 12 or 16) bytes at p, the rest 0.
+template <int bytes>
+__attribute__((target("avx2"), always_inline)) inline __m128i LoadFirstBytes(const int16_t* p) {
+  if constexpr (bytes >= 16) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  } else if constexpr (bytes <= 0) {
+    return _mm_setzero_si128();
+  } else {
+    int32_t word[3] = {};
+    std::memcpy(word, p, bytes);
+    if constexpr (bytes == 4) return _mm_cvtsi32_si128(word[0]);
+    int64_t low;
+    std::memcpy(&low, word, 8);
+    const __m128i v = _mm_cvtsi64_si128(low);
+    if constexpr (bytes == 8) return v;
+    return _mm_insert_epi32(v, word[2], 2);
+  }
+}
+
+template <int kSize>
+__attribute__((target("avx2"), always_inline)) inline CaseLanes LoadCaseSized(const CaseArray& a,
+                                                                              const int16_t* e,
+                                                                              int n) {
+  if constexpr (kSize == 0 || kSize % 2 != 0) {
     const Values x = CopyValues(a, n);
     return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.v)),
             _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 16))};
-  }
-  const int* pairs = reinterpret_cast<const int*>(a.element + 1);
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i inCase = _mm256_cmpgt_epi32(_mm256_set1_epi32(n / 2), lane);
-  const __m128i inCaseLast =
-      _mm_cmpgt_epi32(_mm_set1_epi32(n / 2 - 8), _mm256_castsi256_si128(lane));
-  return {_mm256_maskload_epi32(pairs, inCase), _mm_maskload_epi32(pairs + 8, inCaseLast)};
-}
-
-// LoadCase for a size known when compiled (kSize; 0: any n), with masks
-// that are constants and whole loads where the case fills them.
-template <int kSize>
-__attribute__((target("avx2"), always_inline)) inline CaseLanes LoadCaseSized(const CaseArray& a,
-                                                                              int n) {
-  if constexpr (kSize == 0 || kSize % 2 != 0) {
-    return LoadCase(a, n);
   } else {
-    const int* pairs = reinterpret_cast<const int*>(a.element + 1);
-    constexpr auto in = [](int pair) { return pair < kSize / 2 ? -1 : 0; };
-    CaseLanes c;
-    if constexpr (kSize >= 16) {
-      c.first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.element + 1));
-    } else {
-      c.first = _mm256_maskload_epi32(
-          pairs, _mm256_setr_epi32(in(0), in(1), in(2), in(3), in(4), in(5), in(6), in(7)));
-    }
-    if constexpr (kSize == 24) {
-      c.last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.element + 17));
-    } else if constexpr (kSize > 16) {
-      c.last = _mm_maskload_epi32(pairs + 8, _mm_setr_epi32(in(8), in(9), in(10), in(11)));
-    } else {
-      c.last = _mm_setzero_si128();
-    }
-    return c;
+    constexpr int kBytes = 2 * kSize;
+    constexpr auto part = [](int from) { return std::min(std::max(kBytes - from, 0), 16); };
+    const __m128i low = LoadFirstBytes<part(0)>(e);
+    const __m128i high = LoadFirstBytes<part(16)>(e + 8);
+    return {_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1),
+            LoadFirstBytes<part(32)>(e + 16)};
   }
 }
 
 template <int kSize>
 __attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const CaseArray& a,
-                                                                         int n) {
-  const CaseLanes c = LoadCaseSized<kSize>(a, n);
+                                                                         const int16_t* e, int n) {
+  const CaseLanes c = LoadCaseSized<kSize>(a, e, n);
   return {_mm256_inserti128_si256(c.first, c.last, 1),
           _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_extracti128_si256(c.first, 1), 0)};
 }
@@ -220,14 +225,14 @@ __attribute__((target("avx2"))) void FindEqualMasksAvx2(const Values& x, int n,
 // n for any other.
 template <int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned ScanAvx2(
-    const CaseArray& a, const Avx2Values& w, int n) {
+    const int16_t* e, const Avx2Values& w, int n) {
   const int size = kSize > 0 ? kSize : n;
   unsigned c = static_cast<unsigned>(size);
 #pragma GCC unroll 24
   for (int i = 0; i < size; ++i) {
     // The compare sets bit i (v[i] equals itself): the xor clears it and
     // flips the rest.
-    uint32_t kept = EqualToAvx2(w, a.element[i + 1]) ^ ~(uint32_t{1} << i);
+    uint32_t kept = EqualToAvx2(w, e[i]) ^ ~(uint32_t{1} << i);
     c = static_cast<unsigned>(__builtin_popcount(_bzhi_u32(kept, c)));
   }
   return c;
@@ -257,13 +262,13 @@ __attribute__((target("avx2"), always_inline)) inline __m256i BytesOf(const Avx2
 // one compare.
 template <int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned ScanBytesAvx2(
-    const CaseArray& a, __m256i bytes, int n) {
+    const int16_t* e, __m256i bytes, int n) {
   const int size = kSize > 0 ? kSize : n;
   unsigned c = static_cast<unsigned>(size);
 #pragma GCC unroll 24
   for (int i = 0; i < size; ++i) {
-    const __m256i e = _mm256_set1_epi8(static_cast<char>(a.element[i + 1]));
-    uint32_t kept = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(e, bytes))) ^
+    const __m256i each = _mm256_set1_epi8(static_cast<char>(e[i]));
+    uint32_t kept = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(each, bytes))) ^
                     ~(uint32_t{1} << i);
     c = static_cast<unsigned>(__builtin_popcount(_bzhi_u32(kept, c)));
   }
@@ -273,9 +278,10 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned S
 template <int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int BoundedScanSized(
     const CaseArray& a, int n) {
-  const Avx2Values w = LoadAvx2<kSize>(a, n);
-  if (FitInBytes(w, n)) return static_cast<int>(ScanBytesAvx2<kSize>(a, BytesOf(w), n));
-  return static_cast<int>(ScanAvx2<kSize>(a, w, n));
+  const int16_t* e = ElementsOf(a);
+  const Avx2Values w = LoadAvx2<kSize>(a, e, n);
+  if (FitInBytes(w, n)) return static_cast<int>(ScanBytesAvx2<kSize>(e, BytesOf(w), n));
+  return static_cast<int>(ScanAvx2<kSize>(e, w, n));
 }
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
@@ -298,13 +304,13 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseAr
 // steps independent of one another.
 template <int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int PairsBelowAvx2(
-    const CaseArray& a, const Avx2Values& w, int n) {
+    const int16_t* e, const Avx2Values& w, int n) {
   const int size = kSize > 0 ? kSize : n;
   int pairs = 0;
 #pragma GCC unroll 24
   for (int i = 1; i < size; ++i) {
     pairs += __builtin_popcount(
-        _bzhi_u32(EqualToAvx2(w, a.element[i + 1]), static_cast<unsigned>(i)));
+        _bzhi_u32(EqualToAvx2(w, e[i]), static_cast<unsigned>(i)));
   }
   return pairs;
 }
@@ -359,11 +365,12 @@ __attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitForDistan
 template <int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int EqualPairsSized(
     const CaseArray& a, int n) {
-  const Avx2Values w = LoadAvx2<kSize>(a, n);
+  const int16_t* e = ElementsOf(a);
+  const Avx2Values w = LoadAvx2<kSize>(a, e, n);
   if constexpr (kSize > 0) {
     if (FitForDistances(w, n)) return PairsByDistance<kSize>(w);
   }
-  return PairsBelowAvx2<kSize>(a, w, n);
+  return PairsBelowAvx2<kSize>(e, w, n);
 }
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int EqualPairsBelowAvx2(const CaseArray& a,
@@ -556,7 +563,7 @@ __attribute__((target("avx2"), always_inline)) inline uint32_t OrOfLanes(__m256i
 template <int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int DistinctSmallSized(
     const CaseArray& a, int n) {
-  const CaseLanes c = LoadCaseSized<kSize>(a, n);
+  const CaseLanes c = LoadCaseSized<kSize>(a, ElementsOf(a), n);
   const __m256i low16 = _mm256_sub_epi16(c.first, _mm256_set1_epi16(1));
   const __m128i high16 = _mm_sub_epi16(c.last, _mm_set1_epi16(1));
   // Two mask bits a lane of 0..63 (a value of 1..64).
@@ -607,12 +614,12 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctSmallAvx2(const Case
 // 0 or negative.
 template <int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int DistinctByMasksAvx2(
-    const CaseArray& a, const Avx2Values& w, int n) {
+    const int16_t* e, const Avx2Values& w, int n) {
   const int size = kSize > 0 ? kSize : n;
   int distinct = 1;
 #pragma GCC unroll 24
   for (int i = 1; i < size; ++i) {
-    distinct += _bzhi_u32(EqualToAvx2(w, a.element[i + 1]), static_cast<unsigned>(i)) == 0;
+    distinct += _bzhi_u32(EqualToAvx2(w, e[i]), static_cast<unsigned>(i)) == 0;
   }
   return distinct;
 }
@@ -620,13 +627,14 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Distin
 template <int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int DistinctPositiveSized(
     const CaseArray& a, int n) {
-  const Avx2Values w = LoadAvx2<kSize>(a, n);
+  const int16_t* e = ElementsOf(a);
+  const Avx2Values w = LoadAvx2<kSize>(a, e, n);
   // One bit a lane above 0 in each compare (the middle one's high half is 0).
   const uint32_t outer = static_cast<uint32_t>(_mm256_movemask_epi8(
       _mm256_packs_epi16(_mm256_cmpgt_epi16(w.outer, _mm256_setzero_si256()),
                          _mm256_cmpgt_epi16(w.middle, _mm256_setzero_si256()))));
   if (_bzhi_u32(~outer, static_cast<unsigned>(n)) != 0) return -1;
-  return DistinctByMasksAvx2<kSize>(a, w, n);
+  return DistinctByMasksAvx2<kSize>(e, w, n);
 }
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctPositiveAvx2(const CaseArray& a,
