@@ -1,12 +1,13 @@
 // The measures from the equal-value relation of a case: each element's
 // mask of the other elements equal to it, found by comparing eight values
 // at a time (SSE2, which every x86-64 processor has; plain loops
-// elsewhere), or all 24 with AVX2 where the processor has it. A step of
-// the bounded scan is then the popcount of one mask cut at the bound.
-// Cases of small values, the common kind, count pairs and distinct values
-// from tables by value instead. Only elements 1..n are read; the vectors
-// work on a copy of them, whose lanes from n on are masked out of every
-// result.
+// elsewhere), or all 24 with AVX2 where the processor has it (as bytes,
+// 32 lanes at once, when the values fit). A step of the bounded scan is
+// then the popcount of one mask cut at the bound. Cases of small values,
+// the common kind, count pairs and distinct values by value or by distance
+// instead. Only elements 1..n are read: the baseline vectors work on a copy
+// of them, the AVX2 forms load exactly their bytes; lanes from n on are
+// masked out of every result.
 #include "experiment/measures.h"
 
 #include <algorithm>
