@@ -367,6 +367,53 @@ inline bool IsOneDigitRun(const uint8_t* p) {
 }
 #endif
 
+#if defined(__SSE2__)
+// Each byte of the run less its base: a digit's value at the digit's
+// place, 0 at CR and LF. Or-ing each 16-bit lane with its high byte puts
+// the lane's digit (there is at most one) in its low byte.
+inline __m128i DigitInLowByte(__m128i t) {
+  return _mm_and_si128(_mm_or_si128(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0xFF));
+}
+
+// TakeOneDigitRun for 16-bit values, in vectors. The digits of lines 0..5
+// lie in 16-bit lanes 0, 1, 3, 4, 6 and 7 of the first 16 bytes, those of
+// lines 6 and 7 in lanes 1 and 2 of the next 8; each half of the first is
+// shuffled to three digits in front and stored, the halves overlapping by
+// one value, and the last two behind them.
+template <int lines>
+inline bool TakeOneDigitRun16(const uint8_t* p, int16_t* values) {
+  const RunRanges& r = kRunRanges<lines>;
+  const __m128i t = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(r.base)));
+  const __m128i limit = _mm_load_si128(reinterpret_cast<const __m128i*>(r.limit));
+  int fits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, limit), t));
+  __m128i next = _mm_setzero_si128();
+  if (lines > 5) {
+    next = _mm_sub_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16)),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(r.base + 16)));
+    const __m128i nextLimit = _mm_load_si128(reinterpret_cast<const __m128i*>(r.limit + 16));
+    fits &= _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(next, nextLimit), next));
+  }
+  if (fits != 0xFFFF) return false;
+  const __m128i d = DigitInLowByte(t);
+  if (lines == 2) {
+    const int32_t two = _mm_cvtsi128_si32(d);
+    std::memcpy(values, &two, 4);
+    return true;
+  }
+  const __m128i front = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d, 0xF4), 0xF8);  // 0 1 3, 4 6 7
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(values), front);
+  if (lines == 4) {
+    values[3] = static_cast<int16_t>(_mm_extract_epi16(d, 4));
+    return true;
+  }
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(values + 3), _mm_unpackhi_epi64(front, front));
+  const int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(DigitInLowByte(next), 2));
+  std::memcpy(values + 6, &last, 4);
+  return true;
+}
+#endif
+
 // `lines` (2, 4 or 8) lines of one digit and CR LF at p, which has 16
 // bytes (24 for 8 lines) before the end: their values stored at
 // values[0..lines), true; false for anything else. A digit's value is the
@@ -374,6 +421,9 @@ inline bool IsOneDigitRun(const uint8_t* p) {
 // the words are stored little-endian) and stored as such.
 template <int lines, typename T>
 inline bool TakeOneDigitRun(const uint8_t* p, T* values) {
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<T, int16_t>) return TakeOneDigitRun16<lines>(p, values);
+#endif
   if (!IsOneDigitRun<lines>(p)) return false;
   const uint64_t w0 = Load64(p);
   const uint64_t w1 = lines > 2 ? Load64(p + 8) : 0;
