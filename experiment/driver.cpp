@@ -43,14 +43,18 @@ void RunSize(CaseMeasure measure, int n) {
   textio::OpenText(testFile, std::string_view(name, 2u + digits.length));
   int16_t integerTotal = 0;
   real::Real realTotal;
+  HalvesTotal halvesTotal;
   while (!textio::AtEnd(testFile)) {
     ReadCase(testFile, n, caseArray);
-    if (measure.real) {
+    if (measure.halves) {
+      halvesTotal.Add(measure.halves(caseArray, n));
+    } else if (measure.real) {
       realTotal = real::checked::RealAdd(realTotal, measure.real(caseArray, n));
     } else {
       integerTotal = Wrap16(integerTotal + measure.integer(caseArray, n));
     }
   }
+  if (measure.halves) realTotal = halvesTotal.Total();
   WriteAverage(n, measure.real ? realTotal : real::RealFromInteger(integerTotal));
   textio::CloseText(testFile);
 }
@@ -59,10 +63,24 @@ void RunSize(CaseMeasure measure, int n) {
 
 void ReadCase(textio::TextFile& f, int n, CaseArray& a) {
   // The error position is not looked at: a bad or missing line gives 0.
-  int32_t values[kMaxSize];
-  textio::ReadIntegerLines(f, kFieldWidth, values, n);
-  for (int i = 1; i <= n; ++i) a.element[i] = Wrap16(values[i - 1]);
+  textio::ReadIntegerLines(f, kFieldWidth, a.element + 1, n);
 }
+
+namespace {
+real::Real HalfOf(int32_t halves) {
+  return real::checked::RealDivide(real::RealFromInteger(halves), real::RealFromInteger(2));
+}
+}  // namespace
+
+void HalvesTotal::AddAsReal(int halves) {
+  if (!inReals_) {
+    real_ = HalfOf(halves_);
+    inReals_ = true;
+  }
+  real_ = real::checked::RealAdd(real_, HalfOf(halves));
+}
+
+real::Real HalvesTotal::Total() const { return inReals_ ? real_ : HalfOf(halves_); }
 
 real::Real AverageOf(real::Real total) {
   return real::checked::RealDivide(total, real::RealFromInteger(100));

@@ -11,9 +11,49 @@
 namespace experiment {
 
 // A measure gives a 16-bit count per case, or a Real one (with a Real total).
+// A Real count that is always a whole number of halves may come as that
+// number too (halves, with real(a, n) exactly its half), which the total
+// then adds as an integer.
 struct CaseMeasure {
   int16_t (*integer)(const CaseArray& a, int n) = nullptr;
   real::Real (*real)(const CaseArray& a, int n) = nullptr;
+  int (*halves)(const CaseArray& a, int n) = nullptr;
+};
+
+// The Real total of counts of 0 to 48 halves, the same Real as adding the
+// halves' Reals (exact halves, 0 to 24) one by one with RealAdd from zero.
+//
+// Why it is the same: let H be the halves so far, the exact sum H / 2. As
+// long as H / 2 < 2^39, each RealAdd is exact. Its operands are multiples of
+// 1/2 below 2^39, so the larger one's significand step is at most 1/2 and
+// aligning the smaller one to it shifts out only zero bits; the exact sum,
+// a multiple of 1/2 below 2^39, fits the 40-bit significand, so its 8 guard
+// bits are 0 and the rounding (add 128, cut them) leaves it unchanged. So
+// the Real sum is H / 2 exactly, which RealFromInteger(H) (exact below
+// 2^31) divided by 2 (exact, a power of two) gives too. H is kept below
+// `limit` (at most 2^30, far below both bounds); a count that would pass it
+// turns the total into that Real, and the counts from there on are added
+// as Reals one by one, as the plain sum does.
+class HalvesTotal {
+ public:
+  static constexpr int32_t kLimit = int32_t{1} << 30;
+  explicit HalvesTotal(int32_t limit = kLimit) : limit_(limit) {}
+  void Add(int halves) {
+    if (!inReals_ && halves_ <= limit_ - halves) {
+      halves_ += halves;
+    } else {
+      AddAsReal(halves);
+    }
+  }
+  real::Real Total() const;
+
+ private:
+  void AddAsReal(int halves);
+
+  int32_t limit_;
+  int32_t halves_ = 0;
+  bool inReals_ = false;
+  real::Real real_;
 };
 
 // Reads one case of size n from f into elements 1..n: n lines, each read

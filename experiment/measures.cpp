@@ -1,15 +1,18 @@
 // The measures from the equal-value relation of a case: each element's
 // mask of the other elements equal to it, found by comparing eight values
 // at a time (SSE2, which every x86-64 processor has; plain loops
-// elsewhere), or all 24 with AVX2 where the processor has it. A step of
-// the bounded scan is then the popcount of one mask cut at the bound.
-// Cases of small values, the common kind, count pairs and distinct values
-// from tables by value instead. Only elements 1..n are read; the vectors
-// work on a copy of them, whose lanes from n on are masked out of every
-// result.
+// elsewhere), or all 24 with AVX2 where the processor has it (as bytes,
+// 32 lanes at once, when the values fit). A step of the bounded scan is
+// then the popcount of one mask cut at the bound. Cases of small values,
+// the common kind, count pairs and distinct values by value or by distance
+// instead. Only elements 1..n are read: the baseline vectors work on a copy
+// of them, the AVX2 forms load exactly their bytes; lanes from n on are
+// masked out of every result.
 #include "experiment/measures.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "real/checked.h"
 
@@ -39,7 +42,7 @@ Values CopyValues(const CaseArray& a, int n) {
 // compiler then lays out in full, and Body<0>::Run (loops over n) for any
 // other size.
 template <template <int> class Body, typename... Args>
-inline auto BySize(int n, const Args&... args) {
+inline __attribute__((always_inline)) auto BySize(int n, const Args&... args) {
   switch (n) {
     case 6: return Body<6>::Run(n, args...);
     case 8: return Body<8>::Run(n, args...);
@@ -122,7 +125,8 @@ Extensions used = present;
 
 // Elements 0..7 and 16..23 in one vector and 8..15 in the other, so that
 // packing the two compares within their 128-bit halves gives the 24 bytes
-// in order.
+// in order. LoadAvx2 of a Values copy reads its lanes from n on too (0);
+// of the case array, it reads elements 1..n only.
 struct Avx2Values {
   __m256i outer, middle;
 };
@@ -131,6 +135,70 @@ __attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const 
   const __m128i* v = reinterpret_cast<const __m128i*>(x.v);
   return {_mm256_inserti128_si256(_mm256_castsi128_si256(v[0]), v[2], 1),
           _mm256_inserti128_si256(_mm256_setzero_si256(), v[1], 0)};
+}
+
+// Elements 1..24 of the case array through a pointer the compiler knows
+// nothing of, so that it cannot merge the loads of elements 1..n into wider
+// ones on the grounds that the whole array is there (a caller may hand in
+// fewer elements: the measures fuzz target gives exactly n + 1).
+inline const int16_t* ElementsOf(const CaseArray& a) {
+  const int16_t* e = a.element + 1;
+  asm("" : "+r"(e));
+  return e;
+}
+
+// Elements 1..n of the case array in 16-bit lanes, 1..16 and 17..24, the
+// lanes from n on 0. Only elements 1..n are read (e[0..n)): for a size
+// known when compiled (kSize, even) by loads of exactly their bytes, for
+// any other from a copy.
+struct CaseLanes {
+  __m256i first;
+  __m128i last;
+};
+
+// The first `bytes` (0, 4, 8, 12 or 16) bytes at p, the rest 0.
+template <int bytes>
+__attribute__((target("avx2"), always_inline)) inline __m128i LoadFirstBytes(const int16_t* p) {
+  if constexpr (bytes >= 16) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  } else if constexpr (bytes <= 0) {
+    return _mm_setzero_si128();
+  } else {
+    int32_t word[3] = {};
+    std::memcpy(word, p, bytes);
+    if constexpr (bytes == 4) return _mm_cvtsi32_si128(word[0]);
+    int64_t low;
+    std::memcpy(&low, word, 8);
+    const __m128i v = _mm_cvtsi64_si128(low);
+    if constexpr (bytes == 8) return v;
+    return _mm_insert_epi32(v, word[2], 2);
+  }
+}
+
+template <int kSize>
+__attribute__((target("avx2"), always_inline)) inline CaseLanes LoadCaseSized(const CaseArray& a,
+                                                                              const int16_t* e,
+                                                                              int n) {
+  if constexpr (kSize == 0 || kSize % 2 != 0) {
+    const Values x = CopyValues(a, n);
+    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.v)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 16))};
+  } else {
+    constexpr int kBytes = 2 * kSize;
+    constexpr auto part = [](int from) { return std::min(std::max(kBytes - from, 0), 16); };
+    const __m128i low = LoadFirstBytes<part(0)>(e);
+    const __m128i high = LoadFirstBytes<part(16)>(e + 8);
+    return {_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1),
+            LoadFirstBytes<part(32)>(e + 16)};
+  }
+}
+
+template <int kSize>
+__attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const CaseArray& a,
+                                                                         const int16_t* e, int n) {
+  const CaseLanes c = LoadCaseSized<kSize>(a, e, n);
+  return {_mm256_inserti128_si256(c.first, c.last, 1),
+          _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_extracti128_si256(c.first, 1), 0)};
 }
 
 // Bit j set when v[j] equals e, for j from 0 to 31; lanes from n on are
@@ -149,40 +217,178 @@ __attribute__((target("avx2"))) void FindEqualMasksAvx2(const Values& x, int n,
   for (int i = 0; i < n; ++i) equal[i] = EqualToAvx2(w, x.v[i]) & ~(uint32_t{1} << i);
 }
 
-// The bounded scan in one loop with the masks: each mask is cut at c as it
-// is found, by one instruction (BZHI). The loop is laid out in full for
-// each size of the test files (kSize), and runs over n for any other.
+// The bounded scan in one loop with the masks. c less the equal elements
+// among the first c is the count of the others there, element i itself
+// included: the popcount of the mask of the unequal ones and i, cut at c
+// by one instruction (BZHI). So each step waits on c through two quick
+// instructions only; the compares, off that path, run ahead. The loop is
+// laid out in full for each size of the test files (kSize), and runs over
+// n for any other.
 template <int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned ScanAvx2(
-    const Values& x, const Avx2Values& w, int n) {
+    const int16_t* e, const Avx2Values& w, int n) {
   const int size = kSize > 0 ? kSize : n;
   unsigned c = static_cast<unsigned>(size);
 #pragma GCC unroll 24
   for (int i = 0; i < size; ++i) {
-    uint32_t others = EqualToAvx2(w, x.v[i]) & ~(uint32_t{1} << i);
-    c -= static_cast<unsigned>(__builtin_popcount(_bzhi_u32(others, c)));
+    // The compare sets bit i (v[i] equals itself): the xor clears it and
+    // flips the rest.
+    uint32_t kept = EqualToAvx2(w, e[i]) ^ ~(uint32_t{1} << i);
+    c = static_cast<unsigned>(__builtin_popcount(_bzhi_u32(kept, c)));
   }
   return c;
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
-  const Values x = CopyValues(a, n);
-  const Avx2Values w = LoadAvx2(x);
-  unsigned c;
-  switch (n) {
-    case 6: c = ScanAvx2<6>(x, w, n); break;
-    case 8: c = ScanAvx2<8>(x, w, n); break;
-    case 10: c = ScanAvx2<10>(x, w, n); break;
-    case 12: c = ScanAvx2<12>(x, w, n); break;
-    case 14: c = ScanAvx2<14>(x, w, n); break;
-    case 16: c = ScanAvx2<16>(x, w, n); break;
-    case 18: c = ScanAvx2<18>(x, w, n); break;
-    case 20: c = ScanAvx2<20>(x, w, n); break;
-    case 22: c = ScanAvx2<22>(x, w, n); break;
-    case 24: c = ScanAvx2<24>(x, w, n); break;
-    default: c = ScanAvx2<0>(x, w, n); break;
+// True when elements 1..n all lie in -128..127, where packing them to bytes
+// keeps them apart.
+__attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitInBytes(
+    const Avx2Values& w, int n) {
+  const __m256i offset = _mm256_set1_epi16(128);
+  const __m256i high = _mm256_set1_epi16(static_cast<int16_t>(0xFF00));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i outer = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_add_epi16(w.outer, offset), high), zero);
+  const __m256i middle =
+      _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_add_epi16(w.middle, offset), high), zero);
+  const uint32_t fit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(outer, middle)));
+  return _bzhi_u32(~fit, static_cast<unsigned>(n)) == 0;
+}
+
+// The case's values as bytes, in order (lanes 24..31: 0, cut off like the
+// others).
+__attribute__((target("avx2"), always_inline)) inline __m256i BytesOf(const Avx2Values& w) {
+  return _mm256_packs_epi16(w.outer, w.middle);
+}
+
+// The scan of ScanAvx2 with the values compared as bytes, all 32 lanes in
+// one compare.
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned ScanBytesAvx2(
+    const int16_t* e, __m256i bytes, int n) {
+  const int size = kSize > 0 ? kSize : n;
+  unsigned c = static_cast<unsigned>(size);
+#pragma GCC unroll 24
+  for (int i = 0; i < size; ++i) {
+    const __m256i each = _mm256_set1_epi8(static_cast<char>(e[i]));
+    uint32_t kept = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(each, bytes))) ^
+                    ~(uint32_t{1} << i);
+    c = static_cast<unsigned>(__builtin_popcount(_bzhi_u32(kept, c)));
   }
-  return static_cast<int>(c);
+  return c;
+}
+
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int BoundedScanSized(
+    const CaseArray& a, int n) {
+  const int16_t* e = ElementsOf(a);
+  const Avx2Values w = LoadAvx2<kSize>(a, e, n);
+  if (FitInBytes(w, n)) return static_cast<int>(ScanBytesAvx2<kSize>(e, BytesOf(w), n));
+  return static_cast<int>(ScanAvx2<kSize>(e, w, n));
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
+  switch (n) {
+    case 6: return BoundedScanSized<6>(a, n);
+    case 8: return BoundedScanSized<8>(a, n);
+    case 10: return BoundedScanSized<10>(a, n);
+    case 12: return BoundedScanSized<12>(a, n);
+    case 14: return BoundedScanSized<14>(a, n);
+    case 16: return BoundedScanSized<16>(a, n);
+    case 18: return BoundedScanSized<18>(a, n);
+    case 20: return BoundedScanSized<20>(a, n);
+    case 22: return BoundedScanSized<22>(a, n);
+    case 24: return BoundedScanSized<24>(a, n);
+    default: return BoundedScanSized<0>(a, n);
+  }
+}
+
+// The equal pairs j < i: for each i the popcount of its mask below i, the
+// steps independent of one another.
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int PairsBelowAvx2(
+    const int16_t* e, const Avx2Values& w, int n) {
+  const int size = kSize > 0 ? kSize : n;
+  int pairs = 0;
+#pragma GCC unroll 24
+  for (int i = 1; i < size; ++i) {
+    pairs += __builtin_popcount(
+        _bzhi_u32(EqualToAvx2(w, e[i]), static_cast<unsigned>(i)));
+  }
+  return pairs;
+}
+
+// For values 0..126 as bytes plus 1 (so never 0): the bytes moved up by d
+// lanes, zeros coming in, and the equal pairs at each distance d counted in
+// the lanes, every compare independent of the others. lowInHigh is the
+// vector with the low half of b in its high half and zeros below.
+template <int d>
+__attribute__((target("avx2"), always_inline)) inline __m256i ShiftedUp(__m256i b,
+                                                                        __m256i lowInHigh) {
+  if constexpr (d < 16) {
+    return _mm256_alignr_epi8(b, lowInHigh, 16 - d);
+  } else {
+    return _mm256_slli_si256(lowInHigh, d - 16);
+  }
+}
+
+template <int... d>
+__attribute__((target("avx2"), always_inline)) inline __m256i PairsAtDistances(
+    __m256i b, __m256i lowInHigh, std::integer_sequence<int, d...>) {
+  __m256i count = _mm256_setzero_si256();
+  ((count = _mm256_sub_epi8(count, _mm256_cmpeq_epi8(b, ShiftedUp<d + 1>(b, lowInHigh)))), ...);
+  return count;
+}
+
+// The equal pairs j < i of a case of values 0..126 (size kSize), by
+// distance: lane i counts the j = i - d before it with its value.
+template <int kSize>
+__attribute__((target("avx2"), always_inline)) inline int PairsByDistance(const Avx2Values& w) {
+  const __m256i b = _mm256_add_epi8(BytesOf(w), _mm256_set1_epi8(1));
+  const __m256i lowInHigh = _mm256_permute2x128_si256(b, b, 0x08);
+  __m256i count = PairsAtDistances(b, lowInHigh, std::make_integer_sequence<int, kSize - 1>());
+  const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                        17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  count = _mm256_and_si256(count, _mm256_cmpgt_epi8(_mm256_set1_epi8(kSize), lane));
+  const __m256i sums = _mm256_sad_epu8(count, _mm256_setzero_si256());  // four 64-bit sums
+  const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return static_cast<int>(_mm_cvtsi128_si64(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half))));
+}
+
+// True when elements 1..n all lie in 0..126.
+__attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitForDistances(
+    const Avx2Values& w, int n) {
+  const __m256i top = _mm256_set1_epi16(126);
+  const __m256i outer = _mm256_cmpeq_epi16(_mm256_min_epu16(w.outer, top), w.outer);
+  const __m256i middle = _mm256_cmpeq_epi16(_mm256_min_epu16(w.middle, top), w.middle);
+  const uint32_t fit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(outer, middle)));
+  return _bzhi_u32(~fit, static_cast<unsigned>(n)) == 0;
+}
+
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int EqualPairsSized(
+    const CaseArray& a, int n) {
+  const int16_t* e = ElementsOf(a);
+  const Avx2Values w = LoadAvx2<kSize>(a, e, n);
+  if constexpr (kSize > 0) {
+    if (FitForDistances(w, n)) return PairsByDistance<kSize>(w);
+  }
+  return PairsBelowAvx2<kSize>(e, w, n);
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int EqualPairsBelowAvx2(const CaseArray& a,
+                                                                       int n) {
+  switch (n) {
+    case 6: return EqualPairsSized<6>(a, n);
+    case 8: return EqualPairsSized<8>(a, n);
+    case 10: return EqualPairsSized<10>(a, n);
+    case 12: return EqualPairsSized<12>(a, n);
+    case 14: return EqualPairsSized<14>(a, n);
+    case 16: return EqualPairsSized<16>(a, n);
+    case 18: return EqualPairsSized<18>(a, n);
+    case 20: return EqualPairsSized<20>(a, n);
+    case 22: return EqualPairsSized<22>(a, n);
+    case 24: return EqualPairsSized<24>(a, n);
+    default: return EqualPairsSized<0>(a, n);
+  }
 }
 
 void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
@@ -323,7 +529,7 @@ bool AllPositive(const Values& x, int n) {
 // file) from the set of values seen; -1 for any other case.
 template <int kSize>
 struct DistinctSmallValues {
-  static int Run(int n, const CaseArray& a) {
+  __attribute__((always_inline)) static int Run(int n, const CaseArray& a) {
     const int size = kSize > 0 ? kSize : n;
     uint64_t seen = 0;
     unsigned outside = 0;  // any bit above 5 of any value less 1
@@ -336,6 +542,126 @@ struct DistinctSmallValues {
     return outside <= 63 ? __builtin_popcountll(seen) : -1;
   }
 };
+
+#if defined(EXPERIMENT_X86_DISPATCH)
+// With the popcount instruction where the processor has it (a call of the
+// run-time library's loop elsewhere).
+__attribute__((target("popcnt"))) int DistinctWithPopcount(const CaseArray& a, int n) {
+  return BySize<DistinctSmallValues>(n, a);
+}
+
+__attribute__((target("avx2"), always_inline)) inline uint32_t OrOfLanes(__m256i x) {
+  __m128i t = _mm_or_si128(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+  t = _mm_or_si128(t, _mm_shuffle_epi32(t, 0x4E));
+  t = _mm_or_si128(t, _mm_shuffle_epi32(t, 0xB1));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(t));
+}
+
+// The same set of values seen with AVX2, all 24 lanes at once: each value
+// less 1 widened to 32 bits, one bit set by a variable shift in the low
+// word (0..31) or in the high one (32..63; the shifts give 0 for counts
+// of 32 or more, and the lanes from n on are made large to give 0 in both).
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int DistinctSmallSized(
+    const CaseArray& a, int n) {
+  const CaseLanes c = LoadCaseSized<kSize>(a, ElementsOf(a), n);
+  const __m256i low16 = _mm256_sub_epi16(c.first, _mm256_set1_epi16(1));
+  const __m128i high16 = _mm_sub_epi16(c.last, _mm_set1_epi16(1));
+  // Two mask bits a lane of 0..63 (a value of 1..64).
+  const uint64_t small =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(
+          _mm256_and_si256(low16, _mm256_set1_epi16(~63)), _mm256_setzero_si256()))) |
+      uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(
+          _mm_cmpeq_epi16(_mm_and_si128(high16, _mm_set1_epi16(~63)), _mm_setzero_si128())))}
+          << 32;
+  const uint64_t inCase = (uint64_t{1} << (2 * n)) - 1;
+  if ((small & inCase) != inCase) return -1;
+  const __m256i last = _mm256_set1_epi32(n - 1);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i thirtyTwo = _mm256_set1_epi32(32);
+  __m256i lowBits = _mm256_setzero_si256(), highBits = _mm256_setzero_si256();
+  const __m128i parts[3] = {_mm256_castsi256_si128(low16), _mm256_extracti128_si256(low16, 1),
+                            high16};
+  for (int k = 0; k < 3; ++k) {
+    const __m256i lane = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                          _mm256_set1_epi32(8 * k));
+    const __m256i d = _mm256_or_si256(_mm256_cvtepu16_epi32(parts[k]),
+                                      _mm256_cmpgt_epi32(lane, last));  // from n on: all ones
+    lowBits = _mm256_or_si256(lowBits, _mm256_sllv_epi32(one, d));
+    highBits = _mm256_or_si256(highBits, _mm256_sllv_epi32(one, _mm256_sub_epi32(d, thirtyTwo)));
+  }
+  const uint64_t seen = OrOfLanes(lowBits) | uint64_t{OrOfLanes(highBits)} << 32;
+  return __builtin_popcountll(seen);
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctSmallAvx2(const CaseArray& a, int n) {
+  switch (n) {
+    case 6: return DistinctSmallSized<6>(a, n);
+    case 8: return DistinctSmallSized<8>(a, n);
+    case 10: return DistinctSmallSized<10>(a, n);
+    case 12: return DistinctSmallSized<12>(a, n);
+    case 14: return DistinctSmallSized<14>(a, n);
+    case 16: return DistinctSmallSized<16>(a, n);
+    case 18: return DistinctSmallSized<18>(a, n);
+    case 20: return DistinctSmallSized<20>(a, n);
+    case 22: return DistinctSmallSized<22>(a, n);
+    case 24: return DistinctSmallSized<24>(a, n);
+    default: return DistinctSmallSized<0>(a, n);
+  }
+}
+
+// The distinct values of a case of positive values, any of them, with
+// AVX2: the elements with no equal one before them; -1 when an element is
+// 0 or negative.
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int DistinctByMasksAvx2(
+    const int16_t* e, const Avx2Values& w, int n) {
+  const int size = kSize > 0 ? kSize : n;
+  int distinct = 1;
+#pragma GCC unroll 24
+  for (int i = 1; i < size; ++i) {
+    distinct += _bzhi_u32(EqualToAvx2(w, e[i]), static_cast<unsigned>(i)) == 0;
+  }
+  return distinct;
+}
+
+template <int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int DistinctPositiveSized(
+    const CaseArray& a, int n) {
+  const int16_t* e = ElementsOf(a);
+  const Avx2Values w = LoadAvx2<kSize>(a, e, n);
+  // One bit a lane above 0 in each compare (the middle one's high half is 0).
+  const uint32_t outer = static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_packs_epi16(_mm256_cmpgt_epi16(w.outer, _mm256_setzero_si256()),
+                         _mm256_cmpgt_epi16(w.middle, _mm256_setzero_si256()))));
+  if (_bzhi_u32(~outer, static_cast<unsigned>(n)) != 0) return -1;
+  return DistinctByMasksAvx2<kSize>(e, w, n);
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctPositiveAvx2(const CaseArray& a,
+                                                                        int n) {
+  switch (n) {
+    case 6: return DistinctPositiveSized<6>(a, n);
+    case 8: return DistinctPositiveSized<8>(a, n);
+    case 10: return DistinctPositiveSized<10>(a, n);
+    case 12: return DistinctPositiveSized<12>(a, n);
+    case 14: return DistinctPositiveSized<14>(a, n);
+    case 16: return DistinctPositiveSized<16>(a, n);
+    case 18: return DistinctPositiveSized<18>(a, n);
+    case 20: return DistinctPositiveSized<20>(a, n);
+    case 22: return DistinctPositiveSized<22>(a, n);
+    case 24: return DistinctPositiveSized<24>(a, n);
+    default: return DistinctPositiveSized<0>(a, n);
+  }
+}
+
+int DistinctOfSmallValues(const CaseArray& a, int n) {
+  if (used.avx2) return DistinctSmallAvx2(a, n);
+  return used.popcount ? DistinctWithPopcount(a, n) : BySize<DistinctSmallValues>(n, a);
+}
+#else
+int DistinctOfSmallValues(const CaseArray& a, int n) { return BySize<DistinctSmallValues>(n, a); }
+#endif
 
 // The distinct values of a case: the elements with no equal one before them.
 int DistinctValues(const Values& x, int n) {
@@ -376,24 +702,45 @@ void UseBaselineInstructions(bool baseline) {
 #endif
 }
 
-int16_t CountRounds(CaseArray& a, int n) {
-  // With every value positive, each round starts from the smallest value
-  // left, removes the elements equal to it and lowers the others by it, so
-  // the distinct values stay distinct and one goes per round, and every
-  // element ends as 0. A 0 or a negative value takes the rounds themselves.
-  // A first value above 64 tells at once that the case is not of the
-  // small kind (as in a file of wider values).
+namespace {
+
+// The distinct values of a case of positive values; -1 when it holds 0 or
+// a negative value. With every value positive, each round starts from the
+// smallest value left, removes the elements equal to it and lowers the
+// others by it, so the distinct values stay distinct and one goes per
+// round, and every element ends as 0. A first value above 64 tells at once
+// that the case is not of the small kind (as in a file of wider values).
+int DistinctOfPositive(const CaseArray& a, int n) {
   int distinct = -1;
   if (n >= 1 && static_cast<uint16_t>(a.element[1] - 1) < 64) {
-    distinct = BySize<DistinctSmallValues>(n, a);
+    distinct = DistinctOfSmallValues(a, n);
   }
+#if defined(EXPERIMENT_X86_DISPATCH)
+  if (distinct < 0 && used.avx2 && n >= 1) return DistinctPositiveAvx2(a, n);
+#endif
   if (distinct < 0) {
     const Values x = CopyValues(a, n);
-    if (!AllPositive(x, n)) return literal::CountRounds(a, n);
+    if (!AllPositive(x, n)) return -1;
     distinct = DistinctValues(x, n);
   }
+  return distinct;
+}
+
+}  // namespace
+
+int16_t CountRounds(CaseArray& a, int n) {
+  // A 0 or a negative value takes the rounds themselves.
+  const int distinct = DistinctOfPositive(a, n);
+  if (distinct < 0) return literal::CountRounds(a, n);
   std::memset(a.element + 1, 0, sizeof(int16_t) * static_cast<size_t>(n));
   return static_cast<int16_t>(distinct);
+}
+
+int16_t CountRoundsOf(const CaseArray& a, int n) {
+  const int distinct = DistinctOfPositive(a, n);
+  if (distinct >= 0) return static_cast<int16_t>(distinct);
+  CaseArray work = a;
+  return literal::CountRounds(work, n);
 }
 
 int16_t BoundedPairScan(const CaseArray& a, int n) {
@@ -404,6 +751,8 @@ real::Real PairHalfCount(const CaseArray& a, int n) {
   return halfTable.value[n][BoundedPairScan(a, n)];  // 0 <= c <= n
 }
 
+int PairHalfHalves(const CaseArray& a, int n) { return n + BoundedPairScan(a, n); }
+
 int16_t PairDivCount(const CaseArray& a, int n) {
   int16_t c = BoundedPairScan(a, n);
   return Wrap16(c + (n - c) / 2);  // n - c >= 0, so the division rounds down
@@ -411,6 +760,9 @@ int16_t PairDivCount(const CaseArray& a, int n) {
 
 int16_t PairScanCount(const CaseArray& a, int n) {
   int pairs;
+#if defined(EXPERIMENT_X86_DISPATCH)
+  if (used.avx2) return Wrap16(n - EqualPairsBelowAvx2(a, n));
+#endif
   bool small = n >= 1 && static_cast<uint16_t>(a.element[1]) < 64;  // as in CountRounds
   if (!small || !BySize<PairsOfSmallValues>(n, a, &pairs)) {
     // Each equal pair j < i shows twice among the ordered pairs, and each

@@ -32,12 +32,18 @@ int16_t FindMinPositive(const CaseArray& a, int n);
 // values, and every element ends as 0.
 int16_t CountRounds(CaseArray& a, int n);
 
+// What CountRounds gives on a copy of the case, the case left as it is.
+int16_t CountRoundsOf(const CaseArray& a, int n);
+
 // c starts at n and drops by one for each equal pair met, where the inner
 // scan of element i runs over 1..b with b the value of c when it begins.
 int16_t BoundedPairScan(const CaseArray& a, int n);
 
 // (n - c) / 2 + c in the Real arithmetic, c from BoundedPairScan.
 real::Real PairHalfCount(const CaseArray& a, int n);
+
+// PairHalfCount in halves: n + c, whose half PairHalfCount is exactly.
+int PairHalfHalves(const CaseArray& a, int n);
 
 // c + (n - c) div 2, c from BoundedPairScan.
 int16_t PairDivCount(const CaseArray& a, int n);

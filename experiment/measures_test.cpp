@@ -138,9 +138,14 @@ void ExpectSameAsLiteral(const std::vector<int>& values, const std::string& labe
   for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(values[i]);
   EXPECT_EQ(BoundedPairScan(a, n), literal::BoundedPairScan(a, n)) << label;
   EXPECT_EQ(PairHalfCount(a, n), literal::PairHalfCount(a, n)) << label;
+  EXPECT_EQ(PairHalfCount(a, n), real::RealDivide(real::RealFromInteger(PairHalfHalves(a, n)),
+                                                  real::RealFromInteger(2)).value)
+      << label;
   EXPECT_EQ(PairDivCount(a, n), literal::PairDivCount(a, n)) << label;
   EXPECT_EQ(PairScanCount(a, n), literal::PairScanCount(a, n)) << label;
   CaseArray fast = a, slow = a;
+  EXPECT_EQ(CountRoundsOf(a, n), literal::CountRounds(slow, n)) << label;
+  slow = a;
   EXPECT_EQ(CountRounds(fast, n), literal::CountRounds(slow, n)) << label;
   for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(fast.element[i], slow.element[i]) << label << " " << i;
   ExpectCanariesKept(fast, n);
@@ -190,6 +195,16 @@ TEST(MeasuresAgainstLiteral, CasesWhereTheFormsCouldPart) {
       {64, 32767, 64, 1000, 32767, 64, 200, 200, 16384, 8192},
       {63, 64, 63, 64, 1, 1, 65, 127, 128, 127},
       With(Iota(24, 30000), {{5, 30010}, {6, 30010}, {20, 30023}}),
+      // around the byte forms: values that fit in bytes (-128..127) or in
+      // 0..126, and just beyond; pairs 15, 16 and 23 apart (where the
+      // bytes move across the halves of a vector)
+      {126, 127, 126, 127, -128, -129, 128, -128, -1, 255, 126, 0},
+      {-128, 127, -128, 127, 5, 5, -1, -1},
+      {0, 126, 0, 126, 0, 126},
+      With(Iota(10, 117), {{0, 126}}),
+      With(Iota(24, 1), {{0, 50}, {23, 50}}),
+      With(Iota(24, 1), {{3, 60}, {19, 60}, {2, 70}, {17, 70}}),
+      With(Iota(22, 100), {{5, 127}, {6, 127}}),
       // the canary value inside the case
       {0x5A5A, 1, 0x5A5A, 2, 3, 4},
       // 16-bit wrap-around in the rounds: differences of negative start values

@@ -1,7 +1,8 @@
-// A textio Source over bytes in memory whose fills deliver chosen sizes
+// textio Sources over bytes in memory whose fills deliver chosen sizes
 // (cycling through a list of 1..128), so a fuzz target can cut the data
-// into blocks wherever it likes. It also checks the Source contract: a fill
-// comes only when the buffer is used up.
+// into blocks wherever it likes, or that show them as a window growing by
+// chosen sizes. They also check the Source contract: a fill comes only when
+// the buffer is used up.
 #pragma once
 
 #include <algorithm>
@@ -44,6 +45,57 @@ struct MemorySource {
   // Bytes of the data that the reader has consumed (delivered, less those
   // still unread in the buffer).
   size_t Consumed(const textio::TextFile& f) const { return delivered - (f.end - f.pos); }
+};
+
+// The same bytes shown as a source's window (Source.topUp), which grows by
+// chosen read sizes (cycling through a list; empty: the whole data at
+// once) whenever less than a block of it is left, as the read-ahead of a
+// file does. Its fills take their 128 bytes from the front of the window.
+struct WindowSource {
+  std::string_view data;
+  std::vector<uint16_t> readSizes;
+  size_t shown = 0;
+  size_t reads = 0;
+
+  const uint8_t* At(size_t offset) const {
+    return reinterpret_cast<const uint8_t*>(data.data()) + offset;
+  }
+
+  static textio::IoStatus TopUp(textio::TextFile& f) {
+    auto* self = static_cast<WindowSource*>(f.source.context);
+    while (f.source.aheadEnd - f.source.ahead < textio::kBufferSize &&
+           self->shown < self->data.size()) {
+      size_t want = self->readSizes.empty() ? self->data.size()
+                                            : self->readSizes[self->reads % self->readSizes.size()];
+      ++self->reads;
+      self->shown = std::min(self->data.size(), self->shown + want);
+      f.source.aheadEnd = self->At(self->shown);
+    }
+    return textio::IoStatus{};
+  }
+
+  static textio::IoStatus Fill(textio::TextFile& f, uint16_t* count) {
+    FUZZ_CHECK(f.pos == f.end);
+    TopUp(f);
+    size_t n = std::min<size_t>(f.source.aheadEnd - f.source.ahead, textio::kBufferSize);
+    std::memcpy(f.buffer, f.source.ahead, n);
+    f.source.ahead += n;
+    *count = static_cast<uint16_t>(n);
+    return textio::IoStatus{};
+  }
+
+  textio::Source AsSource() {
+    textio::Source s;
+    s.fill = Fill;
+    s.topUp = TopUp;
+    s.context = this;
+    s.ahead = s.aheadEnd = At(0);
+    return s;
+  }
+
+  size_t Consumed(const textio::TextFile& f) const {
+    return static_cast<size_t>(f.source.ahead - At(0)) - (f.end - f.pos);
+  }
 };
 
 // Fill sizes from the fuzz input: a count byte, then that many sizes.

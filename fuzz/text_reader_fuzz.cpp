@@ -1,5 +1,6 @@
 // The text reader (ReadField, SkipLine, AtEnd, ReadIntegerLines) over any
-// bytes, cut into fills of any sizes from 1 to 128. Each call is checked as
+// bytes, cut into fills of any sizes from 1 to 128, and shown as a window
+// that grows by those sizes (where ReadIntegerLines takes lines in place). Each call is checked as
 // it happens: a field holds at most k bytes, never CR or Ctrl-Z, and is
 // exactly the next bytes of the data, which never lie behind the first
 // Ctrl-Z. Every answer must equal those of a reader with fills of 128 and
@@ -85,11 +86,13 @@ struct ModelReader {
   }
 };
 
-// The TextFile over a MemorySource, each call checked as it happens.
+// The TextFile over a MemorySource or a WindowSource, each call checked as
+// it happens.
+template <typename MemorySource>
 struct CheckedReader {
   std::string_view data;
   size_t firstCtrlZ;
-  fuzz::MemorySource source;
+  MemorySource source;
   textio::TextFile f;
 
   CheckedReader(std::string_view d, std::vector<uint16_t> fillSizes)
@@ -141,8 +144,9 @@ Op OpOf(uint8_t b, int k) {
 // the data (its first 512 bytes). The calls cycle through their bytes until
 // about twice the data's length, or until they no longer move the model on
 // or it has been at the end for eight calls;
-// the model and the two readers (the input's fill sizes, and fills of 128)
-// take each call in turn and must answer alike.
+// the model and the three readers (the input's fill sizes, fills of 128,
+// and a window growing by the input's sizes) take each call in turn and
+// must answer alike.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fuzz::InputReader in{bytes, size};
   const int k = 1 + in.Byte() % 255;
@@ -155,8 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   ModelReader model{data};
   try {
-    CheckedReader cut(data, std::move(fillSizes));
-    CheckedReader whole(data, {});
+    CheckedReader<fuzz::WindowSource> windowed(data, fillSizes);
+    CheckedReader<fuzz::MemorySource> cut(data, std::move(fillSizes));
+    CheckedReader<fuzz::MemorySource> whole(data, {});
     // The calls cycle with this period; once a whole period and eight calls
     // more have consumed nothing, the model is where it will stay. At the
     // end of the data eight calls show that the readers stay there too.
@@ -168,17 +173,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                                   : static_cast<uint8_t>(opBytes[i % opBytes.size()]);
       const Op op = OpOf(b, k);
       const size_t before = model.pos;
-      Answer expected, fromCut, fromWhole;
+      Answer expected, fromCut, fromWhole, fromWindow;
       model.Run(op, expected);
       cut.Run(op, fromCut);
       whole.Run(op, fromWhole);
+      windowed.Run(op, fromWindow);
       FUZZ_CHECK(fromCut == expected);
       FUZZ_CHECK(fromWhole == expected);
+      FUZZ_CHECK(fromWindow == expected);
       idle = model.pos == before ? idle + 1 : 0;
       atEnd = model.AtEnd() ? atEnd + 1 : 0;
     }
     textio::CloseText(cut.f);
     textio::CloseText(whole.f);
+    textio::CloseText(windowed.f);
   } catch (const fuzz::Stopped& s) {
     std::fprintf(stderr, "the reader stopped the run with %d\n", s.code);
     fuzz::Fail("the reader never stops on an open source", __FILE__, __LINE__);

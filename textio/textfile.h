@@ -33,11 +33,25 @@ struct TextFile;
 // reached. release ends the use of the source; nullptr means nothing to do.
 // A source of the console looks at the break itself (CheckBreak) before it
 // waits. A failed fill or release stops the run with the status's code.
+//
+// A source that holds the data ahead in memory may also show them as a
+// window, so that ReadIntegerLines takes its lines there without copying
+// them into the buffer. While the buffer is used up (pos == end), the bytes
+// from ahead to aheadEnd are the next bytes of the data, and a reader
+// consumes some by moving ahead on. topUp gives the window at least 128
+// bytes unless the data end first; like a fill it reports a failure only
+// once the bytes before it are gone. The fill of such a source takes its
+// bytes from the front of the window, so the unread bytes of the buffer are
+// always the ones just before ahead, and a reader may hand them back by
+// moving ahead back over them. topUp nullptr: a source of fills only.
 struct Source {
   IoStatus (*fill)(TextFile& f, uint16_t* count) = nullptr;
   IoStatus (*release)(TextFile& f) = nullptr;
   int fd = -1;              // the descriptor of the platform's sources
   void* context = nullptr;  // free for a source's own state
+  IoStatus (*topUp)(TextFile& f) = nullptr;
+  const uint8_t* ahead = nullptr;
+  const uint8_t* aheadEnd = nullptr;
 };
 
 enum class Mode : uint8_t { kClosed, kInput };
@@ -116,14 +130,26 @@ inline void SkipLine(TextFile& f) {
 
 // `count` lines, each read as ReadField(f, width) and SkipLine(f), with the
 // value of ParseInteger on the field stored in values[0..count) (0 for a
-// field that is not a valid integer). The same bytes are consumed and the
-// same fills made as by those calls; a line of a sign, 1 to 9 digits and
-// CR LF that lies in the buffer is taken in one pass with the read position
-// kept in a register, the rest through the calls.
+// field that is not a valid integer). The same bytes are consumed as by
+// those calls, and a failed read stops the run at the same byte. A line of
+// a sign, 1 to 9 digits and CR LF that lies in the buffer, or in the window
+// of a source that has one, is taken in one pass (several lines of one
+// digit at a time), the rest through the calls. From a window the lines
+// are taken in place; the buffer then holds at most the byte behind them,
+// so that AtEnd needs no fill.
 void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count);
 
+// The same, with the low 16 bits of each value stored.
+void ReadIntegerLines(TextFile& f, int width, int16_t* values, int count);
+
+// AtEnd in every case; the inline form looks at a buffered byte itself.
+bool AtEndGeneral(TextFile& f);
+
 // True at the physical end or in front of Ctrl-Z; consumes nothing.
-bool AtEnd(TextFile& f);
+inline bool AtEnd(TextFile& f) {
+  if (f.mode == Mode::kInput && f.pos < f.end) return f.buffer[f.pos] == kCtrlZ;
+  return AtEndGeneral(f);
+}
 
 // Releases the source (the standard input never is); 103 when not open.
 void CloseText(TextFile& f);

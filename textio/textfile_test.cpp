@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,6 +188,164 @@ TEST(TextFile, IntegerLinesReadLikeFieldSkipAndParse) {
           EXPECT_FALSE(m1.filledEarly);
         }
       }
+    }
+  }
+}
+
+// The data behind a window that grows by `chunk` bytes a read, as the
+// read-ahead of a file does: topped up only when less than a block is left,
+// to a block or more. A read at failAt (when nothing is left before it)
+// would fail: the source notes the call and the bytes consumed then and
+// goes on as if the data ended there. Opened without topUp it is a source
+// of fills only, the form every reading of it must agree with.
+struct WindowSource {
+  std::string data;
+  size_t chunk = kBufferSize;
+  size_t failAt = std::string::npos;
+  size_t shown = 0;  // the bytes read into the window so far
+  int call = 0;      // the reader's call under way, set by the test
+  int failedCall = -1;
+  size_t failedAt = 0;
+  bool filledEarly = false;
+
+  const uint8_t* At(size_t offset) const {
+    return reinterpret_cast<const uint8_t*>(data.data()) + offset;
+  }
+  size_t Consumed(const TextFile& f) const {
+    return static_cast<size_t>(f.source.ahead - At(0)) - (f.end - f.pos);
+  }
+};
+
+IoStatus WindowTopUp(TextFile& f) {
+  auto& w = *static_cast<WindowSource*>(f.source.context);
+  const size_t limit = std::min(w.data.size(), w.failAt);
+  while (f.source.aheadEnd - f.source.ahead < kBufferSize && w.shown < limit) {
+    w.shown = std::min(limit, w.shown + w.chunk);
+    f.source.aheadEnd = w.At(w.shown);
+  }
+  if (f.source.ahead == f.source.aheadEnd && w.shown < w.data.size() && w.failedCall < 0) {
+    w.failedCall = w.call;
+    w.failedAt = w.Consumed(f);
+  }
+  return IoStatus{};
+}
+
+IoStatus WindowFill(TextFile& f, uint16_t* count) {
+  auto& w = *static_cast<WindowSource*>(f.source.context);
+  if (f.pos != f.end) w.filledEarly = true;
+  WindowTopUp(f);
+  size_t n = std::min<size_t>(f.source.aheadEnd - f.source.ahead, kBufferSize);
+  std::memcpy(f.buffer, f.source.ahead, n);
+  f.source.ahead += n;
+  *count = static_cast<uint16_t>(n);
+  return IoStatus{};
+}
+
+void OpenWindow(TextFile& f, WindowSource& w, bool window) {
+  Source s;
+  s.fill = WindowFill;
+  s.topUp = window ? WindowTopUp : nullptr;
+  s.context = &w;
+  s.ahead = s.aheadEnd = w.At(0);
+  OpenSource(f, s);
+}
+
+// Reads the data as the driver does, AtEnd then `count` lines, from a
+// window and, with the plain calls, from fills only; every answer, the
+// bytes consumed and the point where a failing read would stop the run
+// must agree, and the 16-bit form must store the low bits of the values.
+void ExpectWindowReadsLikeCalls(const std::string& data, size_t chunk, int width, int count,
+                                size_t failAt) {
+  WindowSource w{data, chunk, failAt}, w16{data, chunk, failAt}, plain{data, kBufferSize, failAt};
+  TextFile fw, f16, fp;
+  OpenWindow(fw, w, true);
+  OpenWindow(f16, w16, true);
+  OpenWindow(fp, plain, false);
+  for (int call = 0; call < 400; ++call) {
+    w.call = w16.call = plain.call = call;
+    bool atEnd = AtEnd(fp);
+    ASSERT_EQ(AtEnd(fw), atEnd) << "call " << call;
+    ASSERT_EQ(AtEnd(f16), atEnd) << "call " << call;
+    int32_t values[kBufferSize], expected[kBufferSize];
+    int16_t low[kBufferSize];
+    ReadIntegerLines(fw, width, values, count);
+    ReadIntegerLines(f16, width, low, count);
+    for (int i = 0; i < count; ++i) {
+      Field field = ReadField(fp, width);
+      SkipLine(fp);
+      expected[i] = ParseInteger(field.view()).value;
+    }
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(values[i], expected[i]) << "call " << call << ", line " << i;
+      ASSERT_EQ(low[i], static_cast<int16_t>(expected[i])) << "call " << call << ", line " << i;
+    }
+    ASSERT_EQ(w.Consumed(fw), plain.Consumed(fp)) << "call " << call;
+    ASSERT_EQ(w16.Consumed(f16), plain.Consumed(fp)) << "call " << call;
+    ASSERT_LE(fw.end - fw.pos, 1);  // at most the byte behind for AtEnd
+    if (atEnd) break;
+  }
+  EXPECT_EQ(w.failedCall, plain.failedCall);
+  EXPECT_EQ(w.failedAt, plain.failedAt);
+  EXPECT_EQ(w16.failedCall, plain.failedCall);
+  EXPECT_FALSE(w.filledEarly);
+  EXPECT_EQ(ReadField(fw, 255).view(), ReadField(fp, 255).view());
+}
+
+// Lines in place from a window, in runs of one-digit lines and one line at
+// a time: each line of another kind at every place of a run and every
+// offset of a block, the window ending anywhere, and failing reads.
+TEST(TextFile, IntegerLinesFromAWindowReadLikeTheCalls) {
+  const std::string kOthers[] = {
+      "12", "99", "-5", "+7", "-0", "0", "007", "1234567", "12345678", "123456789",
+      "1234567890", "12345678901", "-32768", "32767", "65535", "-123456789", "", " 5", "5 ",
+      "/", ":", "5/", "5:", "\xff", "5\xff", "\x8a" "5", "-", "+", "--5", "5\r6", "5\n6",
+      "5" + kCtrlZText + "6", kCtrlZText, std::string(300, '4'),
+  };
+  const std::string kTails[] = {"", "5", "5\r", "5\r\n" + kCtrlZText + "7\r\n", "\r\n"};
+  std::string run;
+  for (int i = 0; i < 40; ++i) run += std::string(1, static_cast<char>('0' + i * 7 % 10)) + "\r\n";
+  int tail = 0;
+  for (const std::string& other : kOthers) {
+    for (int shift : {0, 1, 2, 3, 5, 7, 8, 9, 13}) {
+      std::string data = run.substr(0, 3 * shift) + other + "\r\n" + run +
+                         kTails[tail++ % std::size(kTails)];
+      for (size_t chunk : {1, 3, 8, 100, 128, 129, 4096}) {
+        for (int width : {1, 2, 5, 10}) {
+          for (int count : {1, 6, 8, 13, 24}) {
+            SCOPED_TRACE("data [" + data + "], reads of " + std::to_string(chunk) + ", width " +
+                         std::to_string(width) + ", lines " + std::to_string(count));
+            ExpectWindowReadsLikeCalls(data, chunk, width, count, std::string::npos);
+            if (chunk == 8 && width == 10) {
+              for (size_t failAt : {size_t{0}, size_t{1}, 3 * size_t(shift) + 1, data.size() / 2,
+                                    data.size() - 1}) {
+                SCOPED_TRACE("a read fails at " + std::to_string(failAt));
+                ExpectWindowReadsLikeCalls(data, chunk, width, count, failAt);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Many window top-ups over long data of lines of every common length.
+TEST(TextFile, IntegerLinesFromALongWindow) {
+  std::string data;
+  uint32_t seed = 7;
+  for (int line = 0; line < 6000; ++line) {
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t r = seed >> 8;
+    const int digits = r % 16 < 9 ? 1 : static_cast<int>(r % 9) + 1;
+    data += (r >> 10) % 50 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) data += static_cast<char>('0' + (r >> (3 * d)) % 10);
+    data += "\r\n";
+  }
+  for (size_t chunk : {5, 128, 1000}) {
+    for (int count : {7, 24}) {
+      SCOPED_TRACE("reads of " + std::to_string(chunk) + ", lines " + std::to_string(count));
+      ExpectWindowReadsLikeCalls(data, chunk, 10, count, std::string::npos);
+      ExpectWindowReadsLikeCalls(data, chunk, 10, count, data.size() - 3000);
     }
   }
 }
@@ -377,6 +536,39 @@ TEST_F(NamedFiles, FileReadsLikeItsBytesInBlocksOf128) {
   }
   EXPECT_TRUE(AtEnd(fromFile));
   EXPECT_GT(lines, 1000);
+  CloseText(fromFile);
+}
+
+// Lines taken in place from the read-ahead of a file, across its reads
+// (every 64 KiB a line straddles one), give what the plain calls give on
+// the same bytes from memory.
+TEST_F(NamedFiles, IntegerLinesOfAFileAcrossItsReadAhead) {
+  std::string text;
+  for (int line = 0; text.size() < 300000; ++line) {
+    text += line % 5000 == 17 ? "-1234567890" : std::to_string(line * 7 % 10);
+    text += line % 3001 == 5 ? std::to_string(line) : "";
+    text += "\r\n";
+  }
+  Write("lines", text);
+  TextFile fromFile;
+  OpenText(fromFile, Path("lines"));
+  MemorySource m{text, kBufferSize};
+  TextFile fromMemory;
+  OpenMemory(fromMemory, m);
+  int cases = 0;
+  while (!AtEnd(fromMemory)) {
+    ASSERT_FALSE(AtEnd(fromFile)) << "case " << cases;
+    int32_t values[24];
+    ReadIntegerLines(fromFile, 10, values, 24);
+    for (int i = 0; i < 24; ++i) {
+      Field field = ReadField(fromMemory, 10);
+      SkipLine(fromMemory);
+      ASSERT_EQ(values[i], ParseInteger(field.view()).value) << "case " << cases << ", line " << i;
+    }
+    ++cases;
+  }
+  EXPECT_TRUE(AtEnd(fromFile));
+  EXPECT_GT(cases, 4000);
   CloseText(fromFile);
 }
 
