@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "real/arith.h"
+#include "real/checked.h"
 
 namespace experiment {
 namespace {

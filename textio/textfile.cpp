@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "textio/convert.h"
+#include "textio/failure.h"
 #include "textio/platform.h"
 
 #if defined(__SSE2__)

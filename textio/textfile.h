@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "real/real.h"
-#include "textio/stop.h"
+#include "textio/status.h"
 
 namespace textio {
 
