@@ -289,8 +289,9 @@ inline uint64_t NonDigitBytes(uint64_t a) {
 
 // In the 8 bytes from `offset` of a run of `lines` lines "d CR LF": the
 // byte v at each byte of the run whose place in its line is `place` (0 the
-// digit, 1 the CR, 2 the LF), 0 elsewhere and behind the run.
-constexpr uint64_t RunPattern(int lines, int offset, int place, uint64_t v) {
+// digit, 1 the CR, 2 the LF), 0 elsewhere and behind the run. Used only in
+// constant expressions, which clang would otherwise warn of.
+[[maybe_unused]] constexpr uint64_t RunPattern(int lines, int offset, int place, uint64_t v) {
   uint64_t w = 0;
   for (int b = 0; b < 8 && offset + b < 3 * lines; ++b) {
     if ((offset + b) % 3 == place) w |= v << (8 * b);
