@@ -456,6 +456,13 @@ class NamedFiles : public testing::Test {
     std::fwrite(data.data(), 1, data.size(), file);
     std::fclose(file);
   }
+  // The text as the file "lines" and from memory in fills of 128.
+  void OpenAsFileAndInMemory(const std::string& text, TextFile& fromFile, MemorySource& m,
+                             TextFile& fromMemory) const {
+    Write("lines", text);
+    OpenText(fromFile, Path("lines"));
+    OpenMemory(fromMemory, m);
+  }
   std::string dir_;
 };
 
@@ -519,12 +526,9 @@ TEST_F(NamedFiles, FileReadsLikeItsBytesInBlocksOf128) {
   text[65535] = '\r';  // a CR at the end of a read-ahead block, its LF behind
   text[65536] = '\n';
   text[140001] = '\x1a';  // the data end here
-  Write("lines", text);
-  TextFile fromFile;
-  OpenText(fromFile, Path("lines"));
+  TextFile fromFile, fromMemory;
   MemorySource m{text, kBufferSize};
-  TextFile fromMemory;
-  OpenMemory(fromMemory, m);
+  OpenAsFileAndInMemory(text, fromFile, m, fromMemory);
   int lines = 0;
   while (!AtEnd(fromMemory)) {
     ASSERT_FALSE(AtEnd(fromFile)) << "line " << lines;
@@ -549,12 +553,9 @@ TEST_F(NamedFiles, IntegerLinesOfAFileAcrossItsReadAhead) {
     text += line % 3001 == 5 ? std::to_string(line) : "";
     text += "\r\n";
   }
-  Write("lines", text);
-  TextFile fromFile;
-  OpenText(fromFile, Path("lines"));
+  TextFile fromFile, fromMemory;
   MemorySource m{text, kBufferSize};
-  TextFile fromMemory;
-  OpenMemory(fromMemory, m);
+  OpenAsFileAndInMemory(text, fromFile, m, fromMemory);
   int cases = 0;
   while (!AtEnd(fromMemory)) {
     ASSERT_FALSE(AtEnd(fromFile)) << "case " << cases;
