@@ -10,7 +10,7 @@
 
 #include "textio/convert.h"
 #include "textio/failure.h"
-#include "textio/platform.h"
+#include "textio/sources.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,116 +21,6 @@ namespace textio {
 TextFile ConsoleInput;
 
 namespace {
-
-// --- Sources of the platform ---
-
-IoStatus FillFromFile(TextFile& f, uint16_t* count) {
-  size_t n = 0;
-  IoStatus status = platform::ReadBlock(f.source.fd, f.buffer, kBufferSize, &n);
-  *count = static_cast<uint16_t>(n);
-  return status;
-}
-
-IoStatus ReleaseFile(TextFile& f) {
-  IoStatus status = platform::CloseFile(f.source.fd);
-  f.source.fd = -1;
-  return status;
-}
-
-// A regular file is read in large blocks into a read-ahead buffer, which is
-// the source's window; each fill takes its 128 bytes from there: the same
-// bytes a read of 128 would give, since such a read of a regular file is
-// short only where the file ends (or fails), so every fill gets the same
-// block as before. Nobody else can be waiting for these bytes, unlike on a
-// pipe or a terminal. The buffers are static (no allocation); a file
-// opened while all are taken reads its 128 bytes directly.
-constexpr size_t kReadAheadSize = size_t{64} << 10;
-constexpr int kReadAheadSlots = 2;
-
-struct ReadAhead {
-  bool inUse = false;
-  uint8_t bytes[kReadAheadSize];  // the window lies in here
-};
-
-ReadAhead readAhead[kReadAheadSlots];
-
-ReadAhead* TakeReadAhead() {
-  for (ReadAhead& r : readAhead) {
-    if (!r.inUse) {
-      r.inUse = true;
-      return &r;
-    }
-  }
-  return nullptr;
-}
-
-// Tops the window up to a whole block of 128 bytes unless the file ends
-// first, moving its bytes to the front; a failed read comes back once the
-// bytes before it are gone.
-IoStatus TopUpReadAhead(TextFile& f) {
-  Source& s = f.source;
-  if (s.aheadEnd - s.ahead >= kBufferSize) return IoStatus{};
-  uint8_t* bytes = static_cast<ReadAhead*>(s.context)->bytes;
-  size_t end = static_cast<size_t>(s.aheadEnd - s.ahead);
-  std::memmove(bytes, s.ahead, end);
-  s.ahead = bytes;
-  s.aheadEnd = bytes + end;
-  while (end < kBufferSize) {
-    size_t n = 0;
-    IoStatus status = platform::ReadBlock(s.fd, bytes + end, kReadAheadSize - end, &n);
-    if (!status.ok()) return end > 0 ? IoStatus{} : status;
-    if (n == 0) break;
-    end += n;
-    s.aheadEnd = bytes + end;
-  }
-  return IoStatus{};
-}
-
-IoStatus FillFromReadAhead(TextFile& f, uint16_t* count) {
-  IoStatus status = TopUpReadAhead(f);
-  size_t n = std::min(static_cast<size_t>(f.source.aheadEnd - f.source.ahead),
-                      size_t{kBufferSize});
-  std::memcpy(f.buffer, f.source.ahead, n);
-  f.source.ahead += n;
-  *count = static_cast<uint16_t>(n);
-  return status;
-}
-
-IoStatus ReleaseReadAhead(TextFile& f) {
-  static_cast<ReadAhead*>(f.source.context)->inUse = false;
-  f.source.context = nullptr;
-  f.source.ahead = f.source.aheadEnd = nullptr;
-  return ReleaseFile(f);
-}
-
-// The source of a named file that the platform has opened.
-Source FileSource(int fd) {
-  ReadAhead* r = platform::IsRegularFile(fd) ? TakeReadAhead() : nullptr;
-  if (r) return Source{FillFromReadAhead, ReleaseReadAhead, fd, r, TopUpReadAhead, r->bytes, r->bytes};
-  return Source{FillFromFile, ReleaseFile, fd, nullptr};
-}
-
-// The standard input when it is not a terminal: the bytes as they come.
-IoStatus FillFromStandardInput(TextFile& f, uint16_t* count) {
-  CheckBreak();
-  return FillFromFile(f, count);
-}
-
-// The standard input at a terminal: one entered line with CR LF.
-IoStatus FillFromTerminal(TextFile& f, uint16_t* count) {
-  CheckBreak();
-  size_t n = 0;
-  IoStatus status = platform::ReadTerminalLine(f.source.fd, f.buffer, kBufferSize, &n);
-  *count = static_cast<uint16_t>(n);
-  return status;
-}
-
-Source StandardInputSource() {
-  Source s;
-  s.fd = 0;
-  s.fill = platform::IsTerminal(0) ? FillFromTerminal : FillFromStandardInput;
-  return s;  // the standard input is never released
-}
 
 // --- The byte stream of a TextFile ---
 
@@ -160,7 +50,7 @@ int Peek(TextFile& f) {
 // gives the count.
 size_t CopyToLineEnd(const uint8_t* p, char* out, size_t n) {
   size_t i = 0;
-  while (i < n && p[i] != kCr && p[i] != kCtrlZ) {
+  while (i < n && !EndsField(p[i])) {
     out[i] = static_cast<char>(p[i]);
     ++i;
   }
@@ -224,10 +114,8 @@ void OpenText(TextFile& f, std::string_view name) {
   ReleaseIfOpen(f);
   StoreName(f, name);
   f.pos = f.end = 0;
-  int fd = -1;
-  IoStatus status = platform::OpenForReading(f.name, &fd);
+  IoStatus status = OpenFileSource(f.name, &f.source);
   if (!status.ok()) StopOnFailure(status, Operation::kOpen);
-  f.source = FileSource(fd);
   f.mode = Mode::kInput;
 }
 
@@ -252,7 +140,7 @@ void SkipLineGeneral(TextFile& f) {
     if (f.pos == f.end && !Fill(f)) return;
     const uint8_t* end = f.buffer + f.end;
     const uint8_t* p = f.buffer + f.pos;
-    while (p < end && *p != kCr && *p != kCtrlZ) ++p;
+    while (p < end && !EndsField(*p)) ++p;
     f.pos = static_cast<uint16_t>(p - f.buffer);
     if (p == end) continue;  // the line goes on in the next block
     if (*p == kCtrlZ) return;

@@ -24,6 +24,10 @@ constexpr uint8_t kLf = 10;
 constexpr uint8_t kCr = 13;
 constexpr uint8_t kCtrlZ = 26;
 
+// A field ends at CR and at Ctrl-Z (the end of the data): the one test of
+// ReadField, SkipLine and the line copies, fast and general paths alike.
+constexpr bool EndsField(uint8_t c) { return c == kCr || c == kCtrlZ; }
+
 struct TextFile;
 
 // What a TextFile reads from. fill puts the next 0 to 128 bytes at the
@@ -105,7 +109,7 @@ inline Field ReadField(TextFile& f, int k) {
       f.end - f.pos > k) {
     const uint8_t* p = f.buffer + f.pos;
     int i = 0;
-    while (i < k && p[i] != kCr && p[i] != kCtrlZ) {
+    while (i < k && !EndsField(p[i])) {
       field.bytes[i] = static_cast<char>(p[i]);
       ++i;
     }
