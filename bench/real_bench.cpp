@@ -60,9 +60,8 @@ void RegisterBinary(const std::string& name, RealOp realOp, DoubleOp doubleOp, M
   const real::Real* b = d.b.data();
   const double* da = d.da.data();
   const double* db = d.db.data();
-  RegisterPairWalk(name + "/Real", [a, b, realOp](size_t i, size_t j) {
-    Keep(realOp(a[i], b[j]));
-  });
+  RegisterPairWalk(name + "/Real",
+                   [a, b, realOp](size_t i, size_t j) { Keep(realOp(a[i], b[j])); });
   RegisterPairWalk(name + "/double", [da, db, doubleOp](size_t i, size_t j) {
     benchmark::DoNotOptimize(doubleOp(da[i], db[j]));
   });
@@ -102,12 +101,10 @@ void RegisterRealBenchmarks() {
       [](mpfr_ptr z, mpfr_ptr x, mpfr_ptr) { return mpfr_mul_ui(z, x, 10, MPFR_RNDN); });
 
   Operands& d = Data();
-  RegisterWalk("RealFromInteger/Real", [&d](size_t i) {
-    benchmark::DoNotOptimize(real::RealFromInteger(d.ints[i]));
-  });
-  RegisterWalk("RealFromInteger/double", [&d](size_t i) {
-    benchmark::DoNotOptimize(static_cast<double>(d.ints[i]));
-  });
+  RegisterWalk("RealFromInteger/Real",
+               [&d](size_t i) { benchmark::DoNotOptimize(real::RealFromInteger(d.ints[i])); });
+  RegisterWalk("RealFromInteger/double",
+               [&d](size_t i) { benchmark::DoNotOptimize(static_cast<double>(d.ints[i])); });
   RegisterWalk("RealFromInteger/MPFR40", [&d](size_t i) {
     benchmark::DoNotOptimize(mpfr_set_si(d.mz[0], d.ints[i], MPFR_RNDN));
   });

@@ -65,18 +65,16 @@ Texts& Data() {
 
 void RegisterParsers() {
   Texts& d = Data();
-  RegisterWalk("ParseReal/Real", [&d](size_t i) {
-    benchmark::DoNotOptimize(textio::ParseReal(d.reals[i]));
-  });
+  RegisterWalk("ParseReal/Real",
+               [&d](size_t i) { benchmark::DoNotOptimize(textio::ParseReal(d.reals[i])); });
   RegisterWalk("ParseReal/double", [&d](size_t i) {
     benchmark::DoNotOptimize(std::strtod(d.reals[i].c_str(), nullptr));
   });
   RegisterWalk("ParseReal/MPFR40", [&d](size_t i) {
     benchmark::DoNotOptimize(mpfr_strtofr(d.z[0], d.reals[i].c_str(), nullptr, 10, MPFR_RNDN));
   });
-  RegisterWalk("ParseInteger/Real", [&d](size_t i) {
-    benchmark::DoNotOptimize(textio::ParseInteger(d.integers[i]));
-  });
+  RegisterWalk("ParseInteger/Real",
+               [&d](size_t i) { benchmark::DoNotOptimize(textio::ParseInteger(d.integers[i])); });
   RegisterWalk("ParseInteger/double", [&d](size_t i) {
     const std::string& t = d.integers[i];
     int32_t v = 0;
@@ -88,9 +86,8 @@ void RegisterParsers() {
 void RegisterFormats() {
   Texts& d = Data();
   textio::OpenConsoleOutput(textio::Destination{DropBytes, nullptr, false});
-  RegisterWalk("FixedText/Real", [&d](size_t i) {
-    benchmark::DoNotOptimize(textio::FixedText(d.any[i], 2));
-  });
+  RegisterWalk("FixedText/Real",
+               [&d](size_t i) { benchmark::DoNotOptimize(textio::FixedText(d.any[i], 2)); });
   RegisterWalk("WriteFixed/Real", [&d](size_t i) {
     textio::WriteFixed(d.any[i], 6, 2);
     benchmark::ClobberMemory();
@@ -101,9 +98,8 @@ void RegisterFormats() {
   RegisterWalk("WriteFixed/MPFR40", [&d](size_t i) {
     benchmark::DoNotOptimize(mpfr_snprintf(d.out, sizeof d.out, "%6.2Rf", d.anyMpfr[i]));
   });
-  RegisterWalk("ScientificText/Real", [&d](size_t i) {
-    benchmark::DoNotOptimize(textio::ScientificText(d.any[i], 17));
-  });
+  RegisterWalk("ScientificText/Real",
+               [&d](size_t i) { benchmark::DoNotOptimize(textio::ScientificText(d.any[i], 17)); });
   RegisterWalk("WriteScientific/Real", [&d](size_t i) {
     textio::WriteScientific(d.any[i], 17);
     benchmark::ClobberMemory();

@@ -93,9 +93,9 @@ void RunExperiment(CaseMeasure measure) {
 }
 
 void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* measure) {
-  textio::AnswerHelpOrVersion(argc, argv, name,
-                              {"Usage: ", name, "\n", kUsageShared, measure, "See man ", name,
-                               " for the rest.\n"});
+  textio::AnswerHelpOrVersion(
+      argc, argv, name,
+      {"Usage: ", name, "\n", kUsageShared, measure, "See man ", name, " for the rest.\n"});
 }
 
 void RunProgram(CaseMeasure measure) {

@@ -52,13 +52,24 @@ TEST(ReadCase, ValuesKeepTheirLow16Bits) {
     bool atEnd;
   };
   const Row rows[] = {
-      {"16-bit limits", "-32768\r\n32767\r\n0\r\n-1\r\n1\r\n2\r\n", {-32768, 32767, 0, -1, 1, 2}, true},
-      {"beyond 16 bits", "40000\r\n1234567890\r\n65536\r\n-32769\r\n65535\r\n$FFFF\r\n",
-       {-25536, 722, 0, 32767, -1, -1}, true},
-      {"10 characters only", "12345678901\r\n  -2147483648\r\n$7FFFFFFFFF\r\n7\r\n8\r\n9\r\n",
-       {722, 15205, 0, 7, 8, 9}, true},
+      {"16-bit limits",
+       "-32768\r\n32767\r\n0\r\n-1\r\n1\r\n2\r\n",
+       {-32768, 32767, 0, -1, 1, 2},
+       true},
+      {"beyond 16 bits",
+       "40000\r\n1234567890\r\n65536\r\n-32769\r\n65535\r\n$FFFF\r\n",
+       {-25536, 722, 0, 32767, -1, -1},
+       true},
+      {"10 characters only",
+       "12345678901\r\n  -2147483648\r\n$7FFFFFFFFF\r\n7\r\n8\r\n9\r\n",
+       {722, 15205, 0, 7, 8, 9},
+       true},
       {"no integer", "x\r\n\r\n1.5\r\n 7\r\n7 \r\n+7\r\n", {0, 0, 0, 7, 0, 7}, true},
-      {"Ctrl-Z inside the case", "1\r\n2\r\n\x1a" "3\r\n4\r\n5\r\n6\r\n", {1, 2, 0, 0, 0, 0}, true},
+      {"Ctrl-Z inside the case",
+       "1\r\n2\r\n\x1a"
+       "3\r\n4\r\n5\r\n6\r\n",
+       {1, 2, 0, 0, 0, 0},
+       true},
       {"more cases behind", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n", {1, 2, 3, 4, 5, 6}, false},
   };
   for (const Row& r : rows) {

@@ -58,8 +58,8 @@ int16_t BoundedPairScan(const CaseArray& a, int n) {
 
 real::Real PairHalfCount(const CaseArray& a, int n) {
   int16_t c = literal::BoundedPairScan(a, n);
-  real::Real half = real::checked::RealDivide(real::RealFromInteger(n - c),
-                                              real::RealFromInteger(2));
+  real::Real half =
+      real::checked::RealDivide(real::RealFromInteger(n - c), real::RealFromInteger(2));
   return real::checked::RealAdd(half, real::RealFromInteger(c));
 }
 

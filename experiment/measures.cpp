@@ -195,7 +195,7 @@ __attribute__((target("avx2"), always_inline)) inline CaseLanes LoadCaseSized(co
 
 template <int kSize>
 __attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const CaseArray& a,
-                                                                         const int16_t* e, int n) {
+                                                                          const int16_t* e, int n) {
   const CaseLanes c = LoadCaseSized<kSize>(a, e, n);
   return {_mm256_inserti128_si256(c.first, c.last, 1),
           _mm256_inserti128_si256(_mm256_setzero_si256(), _mm256_extracti128_si256(c.first, 1), 0)};
@@ -204,15 +204,14 @@ __attribute__((target("avx2"), always_inline)) inline Avx2Values LoadAvx2(const 
 // Bit j set when v[j] equals e, for j from 0 to 31; lanes from n on are
 // not part of the case, and every use cuts them off.
 __attribute__((target("avx2"), always_inline)) inline uint32_t EqualToAvx2(const Avx2Values& w,
-                                                                         int16_t e) {
+                                                                           int16_t e) {
   __m256i broadcast = _mm256_set1_epi16(e);
   __m256i packed = _mm256_packs_epi16(_mm256_cmpeq_epi16(broadcast, w.outer),
                                       _mm256_cmpeq_epi16(broadcast, w.middle));
   return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
 }
 
-__attribute__((target("avx2"))) void FindEqualMasksAvx2(const Values& x, int n,
-                                                        uint32_t* equal) {
+__attribute__((target("avx2"))) void FindEqualMasksAvx2(const Values& x, int n, uint32_t* equal) {
   const Avx2Values w = LoadAvx2(x);
   for (int i = 0; i < n; ++i) equal[i] = EqualToAvx2(w, x.v[i]) & ~(uint32_t{1} << i);
 }
@@ -241,15 +240,17 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned S
 
 // True when elements 1..n all lie in -128..127, where packing them to bytes
 // keeps them apart.
-__attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitInBytes(
-    const Avx2Values& w, int n) {
+__attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitInBytes(const Avx2Values& w,
+                                                                               int n) {
   const __m256i offset = _mm256_set1_epi16(128);
   const __m256i high = _mm256_set1_epi16(static_cast<int16_t>(0xFF00));
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i outer = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_add_epi16(w.outer, offset), high), zero);
+  const __m256i outer =
+      _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_add_epi16(w.outer, offset), high), zero);
   const __m256i middle =
       _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_add_epi16(w.middle, offset), high), zero);
-  const uint32_t fit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(outer, middle)));
+  const uint32_t fit =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(outer, middle)));
   return _bzhi_u32(~fit, static_cast<unsigned>(n)) == 0;
 }
 
@@ -310,8 +311,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int PairsB
   int pairs = 0;
 #pragma GCC unroll 24
   for (int i = 1; i < size; ++i) {
-    pairs += __builtin_popcount(
-        _bzhi_u32(EqualToAvx2(w, e[i]), static_cast<unsigned>(i)));
+    pairs += __builtin_popcount(_bzhi_u32(EqualToAvx2(w, e[i]), static_cast<unsigned>(i)));
   }
   return pairs;
 }
@@ -349,7 +349,8 @@ __attribute__((target("avx2"), always_inline)) inline int PairsByDistance(const 
                                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
   count = _mm256_and_si256(count, _mm256_cmpgt_epi8(_mm256_set1_epi8(kSize), lane));
   const __m256i sums = _mm256_sad_epu8(count, _mm256_setzero_si256());  // four 64-bit sums
-  const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  const __m128i half =
+      _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
   return static_cast<int>(_mm_cvtsi128_si64(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half))));
 }
 
@@ -359,7 +360,8 @@ __attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitForDistan
   const __m256i top = _mm256_set1_epi16(126);
   const __m256i outer = _mm256_cmpeq_epi16(_mm256_min_epu16(w.outer, top), w.outer);
   const __m256i middle = _mm256_cmpeq_epi16(_mm256_min_epu16(w.middle, top), w.middle);
-  const uint32_t fit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(outer, middle)));
+  const uint32_t fit =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(outer, middle)));
   return _bzhi_u32(~fit, static_cast<unsigned>(n)) == 0;
 }
 
@@ -374,8 +376,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int EqualP
   return PairsBelowAvx2<kSize>(e, w, n);
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) int EqualPairsBelowAvx2(const CaseArray& a,
-                                                                       int n) {
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int EqualPairsBelowAvx2(const CaseArray& a, int n) {
   switch (n) {
     case 6: return EqualPairsSized<6>(a, n);
     case 8: return EqualPairsSized<8>(a, n);
@@ -583,8 +584,8 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Distin
   const __m128i parts[3] = {_mm256_castsi256_si128(low16), _mm256_extracti128_si256(low16, 1),
                             high16};
   for (int k = 0; k < 3; ++k) {
-    const __m256i lane = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                          _mm256_set1_epi32(8 * k));
+    const __m256i lane =
+        _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(8 * k));
     const __m256i d = _mm256_or_si256(_mm256_cvtepu16_epi32(parts[k]),
                                       _mm256_cmpgt_epi32(lane, last));  // from n on: all ones
     lowBits = _mm256_or_si256(lowBits, _mm256_sllv_epi32(one, d));
@@ -639,7 +640,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Distin
 }
 
 __attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctPositiveAvx2(const CaseArray& a,
-                                                                        int n) {
+                                                                         int n) {
   switch (n) {
     case 6: return DistinctPositiveSized<6>(a, n);
     case 8: return DistinctPositiveSized<8>(a, n);
@@ -682,8 +683,8 @@ HalfTable MakeHalfTable() {
   HalfTable t;
   for (int n = 0; n <= kMaxSize; ++n) {
     for (int c = 0; c <= n; ++c) {
-      real::Real half = real::checked::RealDivide(real::RealFromInteger(n - c),
-                                                  real::RealFromInteger(2));
+      real::Real half =
+          real::checked::RealDivide(real::RealFromInteger(n - c), real::RealFromInteger(2));
       t.value[n][c] = real::checked::RealAdd(half, real::RealFromInteger(c));
     }
   }

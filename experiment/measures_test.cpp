@@ -138,8 +138,9 @@ void ExpectSameAsLiteral(const std::vector<int>& values, const std::string& labe
   for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(values[i]);
   EXPECT_EQ(BoundedPairScan(a, n), literal::BoundedPairScan(a, n)) << label;
   EXPECT_EQ(PairHalfCount(a, n), literal::PairHalfCount(a, n)) << label;
-  EXPECT_EQ(PairHalfCount(a, n), real::RealDivide(real::RealFromInteger(PairHalfHalves(a, n)),
-                                                  real::RealFromInteger(2)).value)
+  EXPECT_EQ(
+      PairHalfCount(a, n),
+      real::RealDivide(real::RealFromInteger(PairHalfHalves(a, n)), real::RealFromInteger(2)).value)
       << label;
   EXPECT_EQ(PairDivCount(a, n), literal::PairDivCount(a, n)) << label;
   EXPECT_EQ(PairScanCount(a, n), literal::PairScanCount(a, n)) << label;
@@ -147,7 +148,8 @@ void ExpectSameAsLiteral(const std::vector<int>& values, const std::string& labe
   EXPECT_EQ(CountRoundsOf(a, n), literal::CountRounds(slow, n)) << label;
   slow = a;
   EXPECT_EQ(CountRounds(fast, n), literal::CountRounds(slow, n)) << label;
-  for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(fast.element[i], slow.element[i]) << label << " " << i;
+  for (int i = 0; i <= kMaxSize; ++i)
+    EXPECT_EQ(fast.element[i], slow.element[i]) << label << " " << i;
   ExpectCanariesKept(fast, n);
 }
 

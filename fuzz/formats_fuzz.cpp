@@ -144,8 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     written.clear();
     textio::WriteFixed(x, width, decimals);
     CheckFixed(x, width, decimals, written);
-    FUZZ_CHECK(std::string_view(written).substr(written.size() - textio::FixedText(x, decimals).length) ==
-               textio::FixedText(x, decimals).view());
+    FUZZ_CHECK(
+        std::string_view(written).substr(written.size() - textio::FixedText(x, decimals).length) ==
+        textio::FixedText(x, decimals).view());
     written.clear();
     textio::WriteScientific(x, width);
     CheckScientific(x, width, written);

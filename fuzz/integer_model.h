@@ -22,11 +22,11 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // and hex digits or decimal digits, up to the end of the text.
 struct IntegerMeaning {
   bool syntaxOk = false;
-  size_t badIndex = 0;     // syntax failure: 0-based index of the offending byte (size: more needed)
+  size_t badIndex = 0;  // syntax failure: 0-based index of the offending byte (size: more needed)
   size_t digitsStart = 0;  // index of the first digit
   bool hex = false;
-  bool inRange = false;    // decimal: -2^31..2^31-1; hex: fits 32 bits
-  uint32_t bits = 0;       // the value modulo 2^32, the sign applied
+  bool inRange = false;  // decimal: -2^31..2^31-1; hex: fits 32 bits
+  uint32_t bits = 0;     // the value modulo 2^32, the sign applied
 };
 
 inline IntegerMeaning MeanInteger(std::string_view s) {
@@ -63,8 +63,8 @@ inline IntegerMeaning MeanInteger(std::string_view s) {
   if (m.hex) {
     m.inRange = !huge && magnitude <= 0xFFFFFFFFu;
   } else {
-    m.inRange = !huge && (negative ? magnitude <= (uint64_t{1} << 31)
-                                   : magnitude < (uint64_t{1} << 31));
+    m.inRange =
+        !huge && (negative ? magnitude <= (uint64_t{1} << 31) : magnitude < (uint64_t{1} << 31));
   }
   uint32_t v = static_cast<uint32_t>(magnitude);
   m.bits = negative ? 0u - v : v;

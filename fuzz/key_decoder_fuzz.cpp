@@ -47,15 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const uint8_t erase = in.Byte();
   const uint8_t seed = in.Byte();
   int16_t upperMap[128];
-  for (int i = 0; i < 128; ++i) upperMap[i] = static_cast<int16_t>((i * (seed | 1) + seed) % 300 - 20);
+  for (int i = 0; i < 128; ++i)
+    upperMap[i] = static_cast<int16_t>((i * (seed | 1) + seed) % 300 - 20);
   const int16_t* map = (choice & 4) ? upperMap : nullptr;
   const uint8_t waits = in.Byte();
   std::string_view typed = in.Rest();
 
   KeyDecoder decoder = screen::MakeKeyDecoder(erase, charset, map);
-  KeyDecoder fresh = screen::MakeKeyDecoder(erase, charset, map);  // restarted at every return to ground
-  bool ground = true;                     // both are known to be on plain ground
-  bool afterEsc = false;                  // the last byte was an ESC taken on ground
+  KeyDecoder fresh =
+      screen::MakeKeyDecoder(erase, charset, map);  // restarted at every return to ground
+  bool ground = true;                               // both are known to be on plain ground
+  bool afterEsc = false;                            // the last byte was an ESC taken on ground
   SequenceTracker seq;
   for (size_t i = 0; i < typed.size(); ++i) {
     const uint8_t byte = static_cast<uint8_t>(typed[i]);
@@ -92,9 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FUZZ_CHECK(decoder.sequenceLength <= static_cast<size_t>(screen::kMaxSequence));
     if (ground && byte < 0x80 && byte != 27) FUZZ_CHECK(key == PlainKey(byte, erase));
     if (ground && byte == 27) FUZZ_CHECK(key == screen::kNoKey && WantsTimeout(decoder));
-    if (ground && byte >= 0x80 && charset == textio::DisplayCharset::kCp866) FUZZ_CHECK(key == byte);
+    if (ground && byte >= 0x80 && charset == textio::DisplayCharset::kCp866)
+      FUZZ_CHECK(key == byte);
     if (afterEsc && byte == 27) FUZZ_CHECK(key == screen::kEscKey && WantsTimeout(decoder));
-    if (afterEsc && (byte == '[' || byte == 'O')) FUZZ_CHECK(key == screen::kNoKey && WantsTimeout(decoder));
+    if (afterEsc && (byte == '[' || byte == 'O'))
+      FUZZ_CHECK(key == screen::kNoKey && WantsTimeout(decoder));
     if (afterEsc && byte < 0x80 && byte != 27 && byte != '[' && byte != 'O') {
       FUZZ_CHECK(key == screen::kExtendedKey && !WantsTimeout(decoder));  // Alt and a key
     }

@@ -33,8 +33,10 @@ void Emit(void* context, const screen::Op& op) {
 void CheckLength(uint8_t key, int before, const screen::LineEditor& ed) {
   const int after = ed.length;
   switch (key) {
-    case 8: case 19: FUZZ_CHECK(after == (before > 0 ? before - 1 : 0)); break;
-    case 27: case 1: FUZZ_CHECK(after == 0); break;
+    case 8:
+    case 19: FUZZ_CHECK(after == (before > 0 ? before - 1 : 0)); break;
+    case 27:
+    case 1: FUZZ_CHECK(after == 0); break;
     case 4: FUZZ_CHECK(after == before || after == before + 1); break;
     case 6: FUZZ_CHECK(after >= before); break;
     case 13: FUZZ_CHECK(after == before && ed.complete); break;
@@ -55,8 +57,8 @@ void CheckLength(uint8_t key, int before, const screen::LineEditor& ed) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fuzz::InputReader in{bytes, size};
   const int readPos = in.Byte();
-  screen::CursorModel m = screen::MakeCursorModel(1 + in.Byte(), 1 + in.Byte() % 64,
-                                                  in.Byte(), in.Byte());
+  screen::CursorModel m =
+      screen::MakeCursorModel(1 + in.Byte(), 1 + in.Byte() % 64, in.Byte(), in.Byte());
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[screen::kLineBufferSize]);
   std::string_view previous = in.Take(screen::kLineBufferSize);
   std::memset(buffer.get(), 0, screen::kLineBufferSize);

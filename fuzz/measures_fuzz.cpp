@@ -54,16 +54,14 @@ struct Form {
   int16_t (*pairScanCount)(const CaseArray& a, int n);
 };
 
-const Form kFast = {experiment::CountRounds, experiment::BoundedPairScan,
-                    experiment::PairHalfCount, experiment::PairDivCount,
-                    experiment::PairScanCount};
+const Form kFast = {experiment::CountRounds, experiment::BoundedPairScan, experiment::PairHalfCount,
+                    experiment::PairDivCount, experiment::PairScanCount};
 const Form kLiteral = {experiment::literal::CountRounds, experiment::literal::BoundedPairScan,
                        experiment::literal::PairHalfCount, experiment::literal::PairDivCount,
                        experiment::literal::PairScanCount};
 
 // The results of one form; the elements after CountRounds go to `after`.
-Results Measure(const Form& form, const int16_t* values, int n, int16_t canary,
-                int16_t* after) {
+Results Measure(const Form& form, const int16_t* values, int n, int16_t canary, int16_t* after) {
   GuardedCase g(n);
   int16_t* e = reinterpret_cast<int16_t*>(g.block);
   e[0] = canary;

@@ -24,9 +24,8 @@ struct MemorySource {
   static textio::IoStatus Fill(textio::TextFile& f, uint16_t* count) {
     auto* self = static_cast<MemorySource*>(f.source.context);
     FUZZ_CHECK(f.pos == f.end);
-    uint16_t want = self->fillSizes.empty()
-                        ? textio::kBufferSize
-                        : self->fillSizes[self->fills % self->fillSizes.size()];
+    uint16_t want = self->fillSizes.empty() ? textio::kBufferSize
+                                            : self->fillSizes[self->fills % self->fillSizes.size()];
     ++self->fills;
     size_t n = std::min<size_t>(want, self->data.size() - self->delivered);
     std::memcpy(f.buffer, self->data.data() + self->delivered, n);

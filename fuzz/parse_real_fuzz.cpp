@@ -27,7 +27,7 @@ struct RealMeaning {
   bool syntaxOk = false;
   size_t badIndex = 0;  // syntax failure: the offending byte (size: more needed)
   bool negative = false;
-  std::string digits;   // integer and fraction digits, in order
+  std::string digits;      // integer and fraction digits, in order
   size_t significant = 0;  // digits from the first nonzero one
   size_t fractionDigits = 0;
   bool hasExponent = false;

@@ -17,11 +17,11 @@ TEST(CheckedArithmetic, FaultsEndTheProcessWithTheirCode) {
   EXPECT_EXIT(checked::RealAdd(Largest(), Largest()), testing::ExitedWithCode(205), "");
   EXPECT_EXIT(checked::RealSubtract(Largest(), MakeReal(kSigLimit - 1, 255, 1)),
               testing::ExitedWithCode(205), "");
-  EXPECT_EXIT(checked::RealMultiply(Largest(), RealFromInteger(2)),
-              testing::ExitedWithCode(205), "");
+  EXPECT_EXIT(checked::RealMultiply(Largest(), RealFromInteger(2)), testing::ExitedWithCode(205),
+              "");
   EXPECT_EXIT(checked::RealDivide(RealFromInteger(1), Real{}), testing::ExitedWithCode(200), "");
-  EXPECT_EXIT(checked::RealDivide(Largest(), MakeReal(kHidden, 1, 0)),
-              testing::ExitedWithCode(205), "");
+  EXPECT_EXIT(checked::RealDivide(Largest(), MakeReal(kHidden, 1, 0)), testing::ExitedWithCode(205),
+              "");
 }
 
 TEST(CheckedArithmetic, InstalledStopIsCalled) {

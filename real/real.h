@@ -12,7 +12,7 @@
 
 namespace real {
 
-constexpr int kBias = 168;                   // value = m * 2^(E - kBias)
+constexpr int kBias = 168;  // value = m * 2^(E - kBias)
 constexpr uint64_t kHidden = uint64_t{1} << 39;
 constexpr uint64_t kSigLimit = uint64_t{1} << 40;
 
@@ -43,7 +43,7 @@ enum class Fault : uint8_t {
 };
 
 struct Result {
-  Real value;                 // zero whenever fault is not kNone
+  Real value;  // zero whenever fault is not kNone
   Fault fault = Fault::kNone;
 };
 

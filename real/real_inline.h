@@ -26,8 +26,8 @@ constexpr uint64_t kSignBit = 1;
 
 constexpr Real MakeReal(uint64_t sig, uint8_t exp, uint8_t sign) {
   if (exp == 0) return Real{};
-  return Real{(sig & layout::kSigMask) << layout::kSigShift |
-              uint64_t{exp} << layout::kExpShift | (sign & 1u)};
+  return Real{(sig & layout::kSigMask) << layout::kSigShift | uint64_t{exp} << layout::kExpShift |
+              (sign & 1u)};
 }
 constexpr uint64_t Sig(Real a) { return (a.bits >> layout::kSigShift) & layout::kSigMask; }
 constexpr uint8_t Exp(Real a) { return static_cast<uint8_t>(a.bits >> layout::kExpShift); }
@@ -96,7 +96,7 @@ inline uint64_t DivideWide(uint64_t high, uint64_t low, uint64_t divisor) {
 inline Real RealFromInteger(int32_t v) {
   uint64_t negative = static_cast<uint32_t>(v) >> 31;
   uint64_t mag = static_cast<uint64_t>(static_cast<int64_t>(v) < 0 ? -static_cast<int64_t>(v)
-                                                                    : static_cast<int64_t>(v));
+                                                                   : static_cast<int64_t>(v));
   uint64_t top = detail::TopBit(mag | 1);  // 0..31, so the shift below is at least 16
   uint64_t word = mag << (47 - top) | (129 + top) << layout::kExpShift;
   return v == 0 ? Real{} : Real{word | negative};
@@ -121,7 +121,7 @@ inline Result RealAdd(Real a, Real b) {
   // small operand (63 places clear the field), and adding 0, then 128,
   // cuts back to the large operand unchanged.
   uint64_t workS = (small & kSigField) >> (d < 41 ? d : 63);
-  uint64_t negate = uint64_t{0} - ((a.bits ^ b.bits) & kSignBit);  // all ones for unlike signs
+  uint64_t negate = uint64_t{0} - ((a.bits ^ b.bits) & kSignBit);    // all ones for unlike signs
   uint64_t mag = (large & kSigField) + ((workS ^ negate) - negate);  // below 2^49
   if (mag == 0) return Result{};
   // Normalise to the top bit at 47: one place down after a carry of the sum
@@ -141,9 +141,7 @@ inline Result RealAdd(Real a, Real b) {
 // b with its sign bit flipped, even for zero: RealAdd takes that word, the
 // sign bit alone, as zero too (its working number is 0, and a zero result
 // is made afresh), so the subtraction needs no test.
-inline Result RealSubtract(Real a, Real b) {
-  return RealAdd(a, Real{b.bits ^ layout::kSignBit});
-}
+inline Result RealSubtract(Real a, Real b) { return RealAdd(a, Real{b.bits ^ layout::kSignBit}); }
 
 // A zero operand is the word 0, so the product of the significand fields
 // is 0; otherwise its high word is at least 2^46.

@@ -42,9 +42,7 @@ const Real kZero{};
 const Real kLargest = R(0, 255, kSigEnd - 1);
 const Real kSmallest = R(0, 1, kMinSig);
 
-Real Negated(Real a) {
-  return Exp(a) != 0 ? R(Sign(a) ^ 1, Exp(a), Sig(a)) : a;
-}
+Real Negated(Real a) { return Exp(a) != 0 ? R(Sign(a) ^ 1, Exp(a), Sig(a)) : a; }
 
 Result Ok(Real v) {
   Result r;
@@ -247,14 +245,10 @@ std::string ModelHex(Real r) {
 
 const char* FaultName(Fault f) {
   switch (f) {
-    case Fault::kNone:
-      return "";
-    case Fault::kOverflow:
-      return " overflow";
-    case Fault::kZeroDivide:
-      return " zero-divide";
-    case Fault::kRange:
-      return " range";
+    case Fault::kNone: return "";
+    case Fault::kOverflow: return " overflow";
+    case Fault::kZeroDivide: return " zero-divide";
+    case Fault::kRange: return " range";
   }
   return " ?";
 }
@@ -262,9 +256,8 @@ const char* FaultName(Fault f) {
 std::string Show(Real r) {
   std::string s = ModelHex(r);
   if (!WellFormed(r)) {
-    s += "(malformed sign=" + std::to_string(Sign(r)) +
-         " exp=" + std::to_string(Exp(r)) + " sig=" + std::to_string(Sig(r)) +
-         ")";
+    s += "(malformed sign=" + std::to_string(Sign(r)) + " exp=" + std::to_string(Exp(r)) +
+         " sig=" + std::to_string(Sig(r)) + ")";
   }
   return s;
 }
@@ -277,10 +270,8 @@ bool Same(const Result& want, const Result& got) {
 
 // Empty when got is a well-formed result equal to want; otherwise a line
 // naming the operands, the expected and the actual result.
-std::string Mismatch(const char* op, Real a, const Real* b, const Result& want,
-                     const Result& got) {
-  const bool shape_ok = WellFormed(got.value) &&
-                        (got.fault == Fault::kNone || Exp(got.value) == 0);
+std::string Mismatch(const char* op, Real a, const Real* b, const Result& want, const Result& got) {
+  const bool shape_ok = WellFormed(got.value) && (got.fault == Fault::kNone || Exp(got.value) == 0);
   if (shape_ok && Same(want, got)) return "";
   std::string s = std::string(op) + " a=" + Show(a);
   if (b != nullptr) s += " b=" + Show(*b);
@@ -427,13 +418,11 @@ TEST(RealFromInteger, ExactForNamedValues) {
   for (int32_t v : kCases) {
     const Real got = RealFromInteger(v);
     EXPECT_TRUE(WellFormed(got)) << v << " " << Show(got);
-    EXPECT_EQ(Value(got), mpq_class(static_cast<long>(v)))
-        << v << " " << Show(got);
+    EXPECT_EQ(Value(got), mpq_class(static_cast<long>(v))) << v << " " << Show(got);
   }
   EXPECT_EQ(RealFromInteger(0), kZero);
   EXPECT_EQ(RealFromInteger(-1), R(1, 129, kMinSig));
-  EXPECT_EQ(RealFromInteger(std::numeric_limits<int32_t>::min()),
-            R(1, 160, kMinSig));
+  EXPECT_EQ(RealFromInteger(std::numeric_limits<int32_t>::min()), R(1, 160, kMinSig));
 }
 
 TEST(RealFromInteger, RandomValuesAreExact) {
@@ -450,8 +439,8 @@ TEST(RealFromInteger, RandomValuesAreExact) {
     const Real want = Nearest(mpq_class(static_cast<long>(x))).value;
     if (!rep.Check(got == want && Value(want) == mpq_class(static_cast<long>(x))
                        ? ""
-                       : "from-integer " + std::to_string(x) + " expected " +
-                             Show(want) + " got " + Show(got)))
+                       : "from-integer " + std::to_string(x) + " expected " + Show(want) + " got " +
+                             Show(got)))
       break;
   }
 }
@@ -464,42 +453,30 @@ enum class Op { kAdd, kSub, kMul, kDiv };
 
 const char* OpName(Op op) {
   switch (op) {
-    case Op::kAdd:
-      return "add";
-    case Op::kSub:
-      return "sub";
-    case Op::kMul:
-      return "mul";
-    case Op::kDiv:
-      return "div";
+    case Op::kAdd: return "add";
+    case Op::kSub: return "sub";
+    case Op::kMul: return "mul";
+    case Op::kDiv: return "div";
   }
   return "?";
 }
 
 Result Apply(Op op, Real a, Real b) {
   switch (op) {
-    case Op::kAdd:
-      return RealAdd(a, b);
-    case Op::kSub:
-      return RealSubtract(a, b);
-    case Op::kMul:
-      return RealMultiply(a, b);
-    case Op::kDiv:
-      return RealDivide(a, b);
+    case Op::kAdd: return RealAdd(a, b);
+    case Op::kSub: return RealSubtract(a, b);
+    case Op::kMul: return RealMultiply(a, b);
+    case Op::kDiv: return RealDivide(a, b);
   }
   return {};
 }
 
 Result ApplyModel(Op op, Real a, Real b) {
   switch (op) {
-    case Op::kAdd:
-      return ModelAdd(a, b);
-    case Op::kSub:
-      return ModelSubtract(a, b);
-    case Op::kMul:
-      return ModelMultiply(a, b);
-    case Op::kDiv:
-      return ModelDivide(a, b);
+    case Op::kAdd: return ModelAdd(a, b);
+    case Op::kSub: return ModelSubtract(a, b);
+    case Op::kMul: return ModelMultiply(a, b);
+    case Op::kDiv: return ModelDivide(a, b);
   }
   return {};
 }
@@ -522,38 +499,33 @@ TEST(RealArithmetic, NamedCases) {
   const uint64_t tie_b = uint64_t{13367} << 26;
 
   const std::vector<NamedCase> cases = {
-      {"10.5 - 10.25", Op::kSub, Exact(mpq_class(21, 2)),
-       Exact(mpq_class(41, 4)), Ok(Exact(mpq_class(1, 4)))},
+      {"10.5 - 10.25", Op::kSub, Exact(mpq_class(21, 2)), Exact(mpq_class(41, 4)),
+       Ok(Exact(mpq_class(1, 4)))},
       {"1 / 3", Op::kDiv, one, Exact(3), Ok(R(0, 127, 733007751851))},
       {"1 - (1 + 1025 * 2^-39) * 2^-12 keeps 1 - 2^-12", Op::kSub, one,
        R(0, 129 - 12, kMinSig + 1025), Ok(Exact(1 - Pow2(-12)))},
-      {"largest + largest", Op::kAdd, kLargest, kLargest,
+      {"largest + largest", Op::kAdd, kLargest, kLargest, Failed(Fault::kOverflow)},
+      {"largest - (-largest)", Op::kSub, kLargest, Negated(kLargest), Failed(Fault::kOverflow)},
+      {"largest + half unit: rounding carry overflows", Op::kAdd, kLargest, R(0, 255 - 40, kMinSig),
        Failed(Fault::kOverflow)},
-      {"largest - (-largest)", Op::kSub, kLargest, Negated(kLargest),
-       Failed(Fault::kOverflow)},
-      {"largest + half unit: rounding carry overflows", Op::kAdd, kLargest,
-       R(0, 255 - 40, kMinSig), Failed(Fault::kOverflow)},
-      {"largest + under a half unit, 41 apart", Op::kAdd, kLargest,
-       R(0, 255 - 41, kSigEnd - 1), Ok(kLargest)},
+      {"largest + under a half unit, 41 apart", Op::kAdd, kLargest, R(0, 255 - 41, kSigEnd - 1),
+       Ok(kLargest)},
       {"largest * 2", Op::kMul, kLargest, two, Failed(Fault::kOverflow)},
-      {"largest / smallest", Op::kDiv, kLargest, kSmallest,
-       Failed(Fault::kOverflow)},
+      {"largest / smallest", Op::kDiv, kLargest, kSmallest, Failed(Fault::kOverflow)},
       {"smallest / 2", Op::kDiv, kSmallest, two, Ok(kZero)},
       {"-smallest / 2", Op::kDiv, Negated(kSmallest), two, Ok(kZero)},
       {"smallest * smallest", Op::kMul, kSmallest, kSmallest, Ok(kZero)},
-      {"smallest * -smallest", Op::kMul, kSmallest, Negated(kSmallest),
-       Ok(kZero)},
+      {"smallest * -smallest", Op::kMul, kSmallest, Negated(kSmallest), Ok(kZero)},
       {"smallest / largest", Op::kDiv, kSmallest, kLargest, Ok(kZero)},
       {"x - x", Op::kSub, x, x, Ok(kZero)},
       {"x + -x", Op::kAdd, x, Negated(x), Ok(kZero)},
-      {"cancel below the smallest", Op::kSub, R(0, 1, kMinSig + 1), kSmallest,
+      {"cancel below the smallest", Op::kSub, R(0, 1, kMinSig + 1), kSmallest, Ok(kZero)},
+      {"cancel onto the smallest exponent", Op::kSub, R(0, 2, kSigEnd - 1), R(0, 2, kMinSig),
+       Ok(R(0, 1, kSigEnd - 2))},
+      {"cancel onto the smallest exponent, negative", Op::kAdd, R(1, 2, kSigEnd - 1),
+       R(0, 1, kSigEnd - 1), Ok(R(1, 1, kSigEnd - 1))},
+      {"cancel below the smallest, negative", Op::kAdd, R(1, 2, kMinSig), R(0, 1, kSigEnd - 1),
        Ok(kZero)},
-      {"cancel onto the smallest exponent", Op::kSub, R(0, 2, kSigEnd - 1),
-       R(0, 2, kMinSig), Ok(R(0, 1, kSigEnd - 2))},
-      {"cancel onto the smallest exponent, negative", Op::kAdd,
-       R(1, 2, kSigEnd - 1), R(0, 1, kSigEnd - 1), Ok(R(1, 1, kSigEnd - 1))},
-      {"cancel below the smallest, negative", Op::kAdd, R(1, 2, kMinSig),
-       R(0, 1, kSigEnd - 1), Ok(kZero)},
       {"0 + x", Op::kAdd, kZero, x, Ok(x)},
       {"x + 0", Op::kAdd, x, kZero, Ok(x)},
       {"0 - x", Op::kSub, kZero, x, Ok(Negated(x))},
@@ -567,22 +539,19 @@ TEST(RealArithmetic, NamedCases) {
       {"0 / x", Op::kDiv, kZero, x, Ok(kZero)},
       {"x / 0", Op::kDiv, x, kZero, Failed(Fault::kZeroDivide)},
       {"0 / 0", Op::kDiv, kZero, kZero, Failed(Fault::kZeroDivide)},
-      {"tie rounds up onto the smallest", Op::kMul, R(0, 64, tie_a),
-       R(1, 65, tie_b), Ok(R(1, 1, kMinSig))},
-      {"tie one binade lower is zero", Op::kMul, R(0, 64, tie_a),
-       R(1, 64, tie_b), Ok(kZero)},
-      {"tie rounds up onto the largest exponent", Op::kMul, R(1, 200, tie_a),
-       R(1, 183, tie_b), Ok(R(0, 255, kMinSig))},
-      {"tie rounds up past the largest exponent", Op::kMul, R(0, 200, tie_a),
-       R(0, 184, tie_b), Failed(Fault::kOverflow)},
+      {"tie rounds up onto the smallest", Op::kMul, R(0, 64, tie_a), R(1, 65, tie_b),
+       Ok(R(1, 1, kMinSig))},
+      {"tie one binade lower is zero", Op::kMul, R(0, 64, tie_a), R(1, 64, tie_b), Ok(kZero)},
+      {"tie rounds up onto the largest exponent", Op::kMul, R(1, 200, tie_a), R(1, 183, tie_b),
+       Ok(R(0, 255, kMinSig))},
+      {"tie rounds up past the largest exponent", Op::kMul, R(0, 200, tie_a), R(0, 184, tie_b),
+       Failed(Fault::kOverflow)},
   };
   for (const NamedCase& c : cases) {
     SCOPED_TRACE(c.name);
     // The expectation is worked by hand; the model must agree with it too.
-    EXPECT_EQ(Mismatch("model", c.a, &c.b, c.want, ApplyModel(c.op, c.a, c.b)),
-              "");
-    EXPECT_EQ(Mismatch(OpName(c.op), c.a, &c.b, c.want, Apply(c.op, c.a, c.b)),
-              "");
+    EXPECT_EQ(Mismatch("model", c.a, &c.b, c.want, ApplyModel(c.op, c.a, c.b)), "");
+    EXPECT_EQ(Mismatch(OpName(c.op), c.a, &c.b, c.want, Apply(c.op, c.a, c.b)), "");
   }
 }
 
@@ -624,8 +593,7 @@ TEST(RealArithmetic, HalvesDividedByHundred) {
     EXPECT_EQ(Value(got.value) == c.dividend / 100, c.exact);
   }
   // 253.5 / 100 lands below 2.535, not on it.
-  EXPECT_LT(RealToDouble(RealDivide(Exact(mpq_class(507, 2)), hundred).value),
-            2.535);
+  EXPECT_LT(RealToDouble(RealDivide(Exact(mpq_class(507, 2)), hundred).value), 2.535);
 }
 
 // ---------------------------------------------------------------------------
@@ -637,15 +605,9 @@ TEST(RealArithmetic, HalvesDividedByHundred) {
 void AddSubOperands(Gen& g, int d, int i, Real* a, Real* b) {
   int hi;
   switch (i % 8) {
-    case 0:
-      hi = 255 - g.Int(0, 2);
-      break;
-    case 1:
-      hi = 1 + d + g.Int(0, 2);
-      break;
-    default:
-      hi = g.Int(1 + d, 255);
-      break;
+    case 0: hi = 255 - g.Int(0, 2); break;
+    case 1: hi = 1 + d + g.Int(0, 2); break;
+    default: hi = g.Int(1 + d, 255); break;
   }
   Real large = g.WithExp(hi);
   Real small = g.WithExp(hi - d);
@@ -681,11 +643,8 @@ TEST(RealAddSubtract, MatchesStepModelForEveryExponentDifference) {
     for (int i = 0; i < 1500; ++i) {
       Real a, b;
       AddSubOperands(g, d, i, &a, &b);
-      if (!rep.Check(Mismatch("add", a, &b, ModelAdd(a, b), RealAdd(a, b))))
-        break;
-      if (!rep.Check(
-              Mismatch("sub", a, &b, ModelSubtract(a, b), RealSubtract(a, b))))
-        break;
+      if (!rep.Check(Mismatch("add", a, &b, ModelAdd(a, b), RealAdd(a, b)))) break;
+      if (!rep.Check(Mismatch("sub", a, &b, ModelSubtract(a, b), RealSubtract(a, b)))) break;
     }
   }
 }
@@ -705,11 +664,8 @@ TEST(RealAddSubtract, RoundsToNearestWhereNoBitsAreLost) {
     const bool same_sign = Sign(a) == Sign(b);
     if (!same_sign && (d > 8 || Exp(a) < 60 || Exp(b) < 60)) continue;
     const Result nearest = Nearest(Value(a) + Value(b));
-    if (!rep.Check(
-            Mismatch("model add vs nearest", a, &b, nearest, ModelAdd(a, b))))
-      break;
-    if (!rep.Check(Mismatch("add vs nearest", a, &b, nearest, RealAdd(a, b))))
-      break;
+    if (!rep.Check(Mismatch("model add vs nearest", a, &b, nearest, ModelAdd(a, b)))) break;
+    if (!rep.Check(Mismatch("add vs nearest", a, &b, nearest, RealAdd(a, b)))) break;
   }
 }
 
@@ -736,9 +692,7 @@ TEST(RealMultiply, MatchesNearestProduct) {
       a = g.WithExp(ea);
       b = g.WithExp(sum - ea);
     }
-    if (!rep.Check(
-            Mismatch("mul", a, &b, ModelMultiply(a, b), RealMultiply(a, b))))
-      break;
+    if (!rep.Check(Mismatch("mul", a, &b, ModelMultiply(a, b), RealMultiply(a, b)))) break;
   }
 }
 
@@ -760,8 +714,7 @@ TEST(RealDivide, MatchesNearestQuotient) {
       a = g.WithExp(eb + diff);
       b = g.WithExp(eb);
     }
-    if (!rep.Check(Mismatch("div", a, &b, ModelDivide(a, b), RealDivide(a, b))))
-      break;
+    if (!rep.Check(Mismatch("div", a, &b, ModelDivide(a, b), RealDivide(a, b)))) break;
   }
 }
 
@@ -773,10 +726,8 @@ TEST(RealTimesTen, MatchesNearestProduct) {
   for (int i = 0; i < 20000; ++i) {
     const Real a = i % 4 == 0 ? g.WithExp(g.Int(249, 255)) : g.Any();
     const Result want = ModelTimesTen(a);
-    if (!rep.Check(Mismatch("times-ten", a, nullptr, want, RealTimesTen(a))))
-      break;
-    if (!rep.Check(Mismatch("mul 10", a, &ten, want, RealMultiply(a, ten))))
-      break;
+    if (!rep.Check(Mismatch("times-ten", a, nullptr, want, RealTimesTen(a)))) break;
+    if (!rep.Check(Mismatch("mul 10", a, &ten, want, RealMultiply(a, ten)))) break;
   }
 }
 
@@ -789,8 +740,8 @@ TEST(RealMultiply, ExactTiesRoundAwayFromZero) {
   Reporter rep(seed);
   for (int i = 0; i < 5000; ++i) {
     const int qbits = g.Int(2, 39);
-    const uint64_t q = (uint64_t{1} << (qbits - 1)) |
-                       (g.Bits() & ((uint64_t{1} << (qbits - 1)) - 1)) | 1;
+    const uint64_t q =
+        (uint64_t{1} << (qbits - 1)) | (g.Bits() & ((uint64_t{1} << (qbits - 1)) - 1)) | 1;
     // p odd with 2^40 <= p * q < 2^41.
     const uint64_t plo = ((uint64_t{1} << 40) + q - 1) / q;
     const uint64_t phi = ((uint64_t{1} << 41) - 1) / q;
@@ -810,12 +761,11 @@ TEST(RealMultiply, ExactTiesRoundAwayFromZero) {
     const mpq_class exact = abs(Value(a) * Value(b));
     const mpq_class up = abs(Value(got.value));
     const mpq_class down = abs(Value(NextTowardZero(got.value)));
-    const bool tie_away = up - exact == exact - down && up > exact &&
-                          Sign(got.value) == (Sign(a) ^ Sign(b));
-    if (!rep.Check(tie_away
-                       ? ""
-                       : "mul tie a=" + Show(a) + " b=" + Show(b) + " got " +
-                             Show(got) + " is not the far side of a tie"))
+    const bool tie_away =
+        up - exact == exact - down && up > exact && Sign(got.value) == (Sign(a) ^ Sign(b));
+    if (!rep.Check(tie_away ? ""
+                            : "mul tie a=" + Show(a) + " b=" + Show(b) + " got " + Show(got) +
+                                  " is not the far side of a tie"))
       break;
   }
 }
@@ -833,8 +783,7 @@ TEST(RealMultiply, NearTiesRoundByTheRemainder) {
     const int k = g.OneIn(2) ? 39 : 40;
     const int64_t rho = g.Int(-3, 3);
     const uint64_t mask = (uint64_t{1} << k) - 1;
-    const uint64_t target =
-        ((uint64_t{1} << (k - 1)) + static_cast<uint64_t>(rho)) & mask;
+    const uint64_t target = ((uint64_t{1} << (k - 1)) + static_cast<uint64_t>(rho)) & mask;
     uint64_t ma = (target * InverseOdd(mb)) & mask;
     if (k == 39) ma |= kMinSig;
     if (ma < kMinSig || ma >= kSigEnd) continue;
@@ -845,15 +794,13 @@ TEST(RealMultiply, NearTiesRoundByTheRemainder) {
     const Real a = R(g.Sign(), g.Int(90, 160), ma);
     const Real b = R(g.Sign(), g.Int(90, 160), mb);
     const Result got = RealMultiply(a, b);
-    if (!rep.Check(Mismatch("mul near tie", a, &b, ModelMultiply(a, b), got)))
-      break;
-    uint64_t want_sig =
-        U64(prod >> static_cast<mp_bitcnt_t>(k)) + (rho >= 0 ? 1 : 0);
+    if (!rep.Check(Mismatch("mul near tie", a, &b, ModelMultiply(a, b), got))) break;
+    uint64_t want_sig = U64(prod >> static_cast<mp_bitcnt_t>(k)) + (rho >= 0 ? 1 : 0);
     if (want_sig == kSigEnd) want_sig = kMinSig;
     if (!rep.Check(Sig(got.value) == want_sig
                        ? ""
-                       : "mul near tie rho=" + std::to_string(rho) + " a=" +
-                             Show(a) + " b=" + Show(b) + " got " + Show(got)))
+                       : "mul near tie rho=" + std::to_string(rho) + " a=" + Show(a) +
+                             " b=" + Show(b) + " got " + Show(got)))
       break;
   }
   EXPECT_GT(tested, 2000);
@@ -880,21 +827,19 @@ TEST(RealDivide, NearTiesRoundByTheRemainder) {
     if (odd < (uint64_t{1} << 40)) continue;  // 2X + 1 must have 41 bits
     const mpz_class t = Z(odd) * Z(mb) - rho;
     const uint64_t ma = U64(t >> static_cast<mp_bitcnt_t>(s));
-    if ((t & mpz_class(Z(mask))) != 0 || ma < kMinSig || ma >= kSigEnd)
-      continue;
+    if ((t & mpz_class(Z(mask))) != 0 || ma < kMinSig || ma >= kSigEnd) continue;
     ++tested;
     const int eb = g.Int(60, 200);
     const Real a = R(g.Sign(), eb + g.Int(-20, 20), ma);
     const Real b = R(g.Sign(), eb, mb);
     const Result got = RealDivide(a, b);
-    if (!rep.Check(Mismatch("div near tie", a, &b, ModelDivide(a, b), got)))
-      break;
+    if (!rep.Check(Mismatch("div near tie", a, &b, ModelDivide(a, b), got))) break;
     const uint64_t x = odd >> 1;
     const uint64_t want_sig = rho > 0 ? x : x + 1;
     if (!rep.Check(Sig(got.value) == want_sig
                        ? ""
-                       : "div near tie rho=" + std::to_string(rho) + " a=" +
-                             Show(a) + " b=" + Show(b) + " got " + Show(got)))
+                       : "div near tie rho=" + std::to_string(rho) + " a=" + Show(a) +
+                             " b=" + Show(b) + " got " + Show(got)))
       break;
   }
   EXPECT_GT(tested, 2000);
@@ -940,8 +885,7 @@ TEST(RealCompare, NamedCases) {
       {kLargest, Negated(kLargest), Order::kGreater},
   };
   for (const CompareCase& c : cases) {
-    EXPECT_EQ(RealCompare(c.a, c.b), c.want)
-        << Show(c.a) << " vs " << Show(c.b);
+    EXPECT_EQ(RealCompare(c.a, c.b), c.want) << Show(c.a) << " vs " << Show(c.b);
   }
 }
 
@@ -953,39 +897,25 @@ TEST(RealCompare, RandomPairsMatchExactOrder) {
     const Real a = g.Any();
     Real b;
     switch (i % 4) {
-      case 0:
-        b = g.Any();
-        break;
-      case 1:
-        b = g.OneIn(2) ? a : Negated(a);
-        break;
-      case 2:
-        b = R(g.Sign(), Exp(a) == 0 ? 1 : Exp(a), g.Sig());
-        break;
+      case 0: b = g.Any(); break;
+      case 1: b = g.OneIn(2) ? a : Negated(a); break;
+      case 2: b = R(g.Sign(), Exp(a) == 0 ? 1 : Exp(a), g.Sig()); break;
       default:
-        b = R(Sign(a), Exp(a) == 0 ? 1 : Exp(a),
-              Sig(a) + (Sig(a) + 1 < kSigEnd ? 1 : 0));
+        b = R(Sign(a), Exp(a) == 0 ? 1 : Exp(a), Sig(a) + (Sig(a) + 1 < kSigEnd ? 1 : 0));
         break;
     }
     if (Exp(b) != 0 && Sig(b) < kMinSig) b = WithSig(b, kMinSig);
     const int c = cmp(Value(a), Value(b));
-    const Order want = c < 0   ? Order::kLess
-                       : c > 0 ? Order::kGreater
-                               : Order::kEqual;
+    const Order want = c < 0 ? Order::kLess : c > 0 ? Order::kGreater : Order::kEqual;
     const Order got = RealCompare(a, b);
-    if (!rep.Check(got == want
-                       ? ""
-                       : "compare a=" + Show(a) + " b=" + Show(b) +
-                             " expected " +
-                             std::to_string(static_cast<int>(want)) + " got " +
-                             std::to_string(static_cast<int>(got))))
+    if (!rep.Check(got == want ? ""
+                               : "compare a=" + Show(a) + " b=" + Show(b) + " expected " +
+                                     std::to_string(static_cast<int>(want)) + " got " +
+                                     std::to_string(static_cast<int>(got))))
       break;
     const Real mag = RealMagnitude(a);
     const Real want_mag = R(0, Exp(a), Sig(a));
-    if (!rep.Check(mag == want_mag
-                       ? ""
-                       : "magnitude a=" + Show(a) + " got " + Show(mag)))
-      break;
+    if (!rep.Check(mag == want_mag ? "" : "magnitude a=" + Show(a) + " got " + Show(mag))) break;
   }
   EXPECT_EQ(RealMagnitude(kZero), kZero);
 }
@@ -999,8 +929,8 @@ TEST(PowerOfTen, TableEntriesAreNearestToPowersOfTenThousand) {
     const Real got = PowerOfTen(4 * q);
     const Result want = Nearest(TenTo(4 * q));
     EXPECT_EQ(want.fault, Fault::kNone);
-    EXPECT_EQ(got, want.value) << "10^" << 4 * q << " got " << Show(got)
-                               << " expected " << Show(want.value);
+    EXPECT_EQ(got, want.value) << "10^" << 4 * q << " got " << Show(got) << " expected "
+                               << Show(want.value);
   }
 }
 
@@ -1008,8 +938,7 @@ TEST(PowerOfTen, EveryPowerIsTheTableThenTimesTenChain) {
   for (int k = 0; k <= 38; ++k) {
     const Real got = PowerOfTen(k);
     const Real want = ModelPowerOfTen(k);
-    EXPECT_EQ(got, want) << "10^" << k << " got " << Show(got) << " expected "
-                         << Show(want);
+    EXPECT_EQ(got, want) << "10^" << k << " got " << Show(got) << " expected " << Show(want);
   }
   // The chain misses the nearest Real here; these catch a direct rounding of
   // 10^k in place of the chain.
@@ -1020,8 +949,7 @@ TEST(PowerOfTen, EveryPowerIsTheTableThenTimesTenChain) {
 
 TEST(PowerOfTen, ExactUpToTenToTheSeventeenth) {
   for (int k = 0; k <= 17; ++k) {
-    EXPECT_EQ(Value(PowerOfTen(k)), TenTo(k))
-        << "10^" << k << " " << Show(PowerOfTen(k));
+    EXPECT_EQ(Value(PowerOfTen(k)), TenTo(k)) << "10^" << k << " " << Show(PowerOfTen(k));
   }
   // 5^18 needs 42 bits.
   EXPECT_NE(Value(PowerOfTen(18)), TenTo(18));
@@ -1031,34 +959,27 @@ TEST(ScaleByPowerOfTen, RangeIdentityAndOverflow) {
   const Real one = R(0, 129, kMinSig);
   const Real x = R(1, 100, 0xABCDEF0123);
   for (int k : {39, -39, 40, -40, 1000, -1000}) {
-    EXPECT_EQ(Mismatch("scale", one, nullptr, Failed(Fault::kRange),
-                       ScaleByPowerOfTen(one, k)),
-              "")
+    EXPECT_EQ(Mismatch("scale", one, nullptr, Failed(Fault::kRange), ScaleByPowerOfTen(one, k)), "")
         << "k=" << k;
-    EXPECT_EQ(Mismatch("scale", kZero, nullptr, Failed(Fault::kRange),
-                       ScaleByPowerOfTen(kZero, k)),
+    EXPECT_EQ(Mismatch("scale", kZero, nullptr, Failed(Fault::kRange), ScaleByPowerOfTen(kZero, k)),
               "")
         << "k=" << k;
   }
   for (Real v : {kZero, one, x, kLargest, kSmallest, Negated(kLargest)}) {
-    EXPECT_EQ(Mismatch("scale 0", v, nullptr, Ok(v), ScaleByPowerOfTen(v, 0)),
-              "");
+    EXPECT_EQ(Mismatch("scale 0", v, nullptr, Ok(v), ScaleByPowerOfTen(v, 0)), "");
   }
   EXPECT_EQ(Mismatch("scale 38", kLargest, nullptr, Failed(Fault::kOverflow),
                      ScaleByPowerOfTen(kLargest, 38)),
             "");
-  EXPECT_EQ(Mismatch("scale 38", Negated(one), nullptr,
-                     Ok(Negated(ModelPowerOfTen(38))),
+  EXPECT_EQ(Mismatch("scale 38", Negated(one), nullptr, Ok(Negated(ModelPowerOfTen(38))),
                      ScaleByPowerOfTen(Negated(one), 38)),
             "");
-  EXPECT_EQ(Mismatch("scale -38", kSmallest, nullptr, Ok(kZero),
-                     ScaleByPowerOfTen(kSmallest, -38)),
+  EXPECT_EQ(Mismatch("scale -38", kSmallest, nullptr, Ok(kZero), ScaleByPowerOfTen(kSmallest, -38)),
             "");
   // 1e-38 is still above the smallest Real.
-  EXPECT_EQ(
-      Mismatch("scale -38", one, nullptr, ModelDivide(one, ModelPowerOfTen(38)),
-               ScaleByPowerOfTen(one, -38)),
-      "");
+  EXPECT_EQ(Mismatch("scale -38", one, nullptr, ModelDivide(one, ModelPowerOfTen(38)),
+                     ScaleByPowerOfTen(one, -38)),
+            "");
 }
 
 TEST(ScaleByPowerOfTen, MatchesModel) {
@@ -1069,8 +990,7 @@ TEST(ScaleByPowerOfTen, MatchesModel) {
     const Real x = g.Any();
     const int k = g.Int(-40, 40);
     const std::string op = "scale k=" + std::to_string(k);
-    if (!rep.Check(Mismatch(op.c_str(), x, nullptr, ModelScale(x, k),
-                            ScaleByPowerOfTen(x, k))))
+    if (!rep.Check(Mismatch(op.c_str(), x, nullptr, ModelScale(x, k), ScaleByPowerOfTen(x, k))))
       break;
   }
 }
@@ -1132,13 +1052,11 @@ TEST(StoredForm, RoundTripsRandomRealsAndBytes) {
     if (DecodeReal(want.data()) != r) msg += " decode differs";
     if (RealHex(r) != ModelHex(r)) msg += " hex " + RealHex(r);
     const double d = RealToDouble(r);
-    const double want_d =
-        Exp(r) == 0 ? 0.0
-                   : (Sign(r) ? -1.0 : 1.0) *
-                         std::ldexp(static_cast<double>(Sig(r)), Exp(r) - 168);
+    const double want_d = Exp(r) == 0 ? 0.0
+                                      : (Sign(r) ? -1.0 : 1.0) *
+                                            std::ldexp(static_cast<double>(Sig(r)), Exp(r) - 168);
     if (d != want_d) msg += " double differs";
-    if (!rep.Check(msg.empty() ? "" : "stored form of " + Show(r) + ":" + msg))
-      break;
+    if (!rep.Check(msg.empty() ? "" : "stored form of " + Show(r) + ":" + msg)) break;
 
     // Any six bytes with a nonzero exponent are a Real, and re-encode the same.
     Bytes raw;
@@ -1148,8 +1066,7 @@ TEST(StoredForm, RoundTripsRandomRealsAndBytes) {
     const Real dec = DecodeReal(raw.data());
     if (!rep.Check(dec == ModelDecode(raw) && Encode(dec) == raw
                        ? ""
-                       : "decode of " + ModelHex(ModelDecode(raw)) + " got " +
-                             Show(dec)))
+                       : "decode of " + ModelHex(ModelDecode(raw)) + " got " + Show(dec)))
       break;
   }
 }
@@ -1198,12 +1115,8 @@ TEST(RealArithmetic, ZeroResultsAreTheOneZero) {
         op = Op::kMul;
         break;
     }
-    if (!rep.Check(
-            Mismatch(OpName(op), a, &b, ApplyModel(op, a, b), Apply(op, a, b))))
-      break;
-    if (op == Op::kMul &&
-        !rep.Check(
-            Mismatch("mul", b, &a, ApplyModel(op, b, a), Apply(op, b, a))))
+    if (!rep.Check(Mismatch(OpName(op), a, &b, ApplyModel(op, a, b), Apply(op, a, b)))) break;
+    if (op == Op::kMul && !rep.Check(Mismatch("mul", b, &a, ApplyModel(op, b, a), Apply(op, b, a))))
       break;
   }
 }

@@ -112,12 +112,12 @@ void ShowBreak() {
 void StartDrawing() {
   console.display = &textio::TerminalDisplay();
   console.decoder = MakeKeyDecoder(EraseCharacter(), console.display->charset,
-                               console.display->charset == textio::DisplayCharset::kOther
-                                   ? console.display->keyMap
-                                   : nullptr);
+                                   console.display->charset == textio::DisplayCharset::kOther
+                                       ? console.display->keyMap
+                                       : nullptr);
   console.renderer.codes = LoadTerminalCodes();
   int width = 80, height = 25;
-  WindowSize(&width, &height);  // terminfo's size is the second choice
+  WindowSize(&width, &height);    // terminfo's size is the second choice
   int col = 0, row = height - 1;  // no answer: the start of the last line
   QueryCursor(kCursorReportWaitMs, &col, &row);
   console.model = MakeCursorModel(width, height, col, row);

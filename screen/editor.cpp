@@ -57,12 +57,19 @@ LineEditor StartLine(uint8_t* buffer, int readPos) {
 bool EditKey(LineEditor& ed, uint8_t key, CursorModel& m, const OpSink& sink) {
   if (ed.complete) return true;
   switch (key) {
-    case 8: case 19: RemoveLast(ed, m, sink); break;
-    case 27: case 1: RemoveAll(ed, m, sink); break;
+    case 8:
+    case 19: RemoveLast(ed, m, sink); break;
+    case 27:
+    case 1: RemoveAll(ed, m, sink); break;
     case 4: RecallOne(ed, m, sink); break;
-    case 6: while (RecallOne(ed, m, sink)) {} break;
+    case 6:
+      while (RecallOne(ed, m, sink)) {
+      }
+      break;
     case 13: Complete(ed, m, sink); break;
-    default: if (key >= 32) Append(ed, key, m, sink); break;
+    default:
+      if (key >= 32) Append(ed, key, m, sink);
+      break;
   }
   return ed.complete;
 }

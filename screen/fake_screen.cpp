@@ -25,9 +25,7 @@ void FakeScreen::Apply(const Op& op) {
   ops.push_back(op);
   const size_t w = static_cast<size_t>(width);
   switch (op.kind) {
-    case OpKind::kGlyph:
-      cells.at(op.row * w + op.col) = static_cast<char>(op.byte);
-      break;
+    case OpKind::kGlyph: cells.at(op.row * w + op.col) = static_cast<char>(op.byte); break;
     case OpKind::kScrollUp:
       std::copy(cells.begin() + static_cast<std::ptrdiff_t>(w), cells.end(), cells.begin());
       std::fill(cells.end() - static_cast<std::ptrdiff_t>(w), cells.end(), ' ');

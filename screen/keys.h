@@ -12,8 +12,8 @@
 
 namespace screen {
 
-constexpr int kNoKey = -1;        // the byte is consumed and gives no key (yet)
-constexpr int kExtendedKey = 0;   // arrows, function keys, Alt combinations
+constexpr int kNoKey = -1;       // the byte is consumed and gives no key (yet)
+constexpr int kExtendedKey = 0;  // arrows, function keys, Alt combinations
 constexpr int kBackspaceKey = 8;
 constexpr int kEnterKey = 13;
 constexpr int kEscKey = 27;

@@ -66,7 +66,10 @@ TEST(KeyDecoder, Utf8TerminalWithDelAsErase) {
       // Esc alone is known by the wait; Esc and a key within it is Alt
       {"Esc alone", {"\x1b"}, {27}},
       {"Esc, a pause, a letter", {"\x1b", "a"}, {27, 'a'}},
-      {"Esc then a letter (Alt-a)", {"\x1b" "a"}, {0}},
+      {"Esc then a letter (Alt-a)",
+       {"\x1b"
+        "a"},
+       {0}},
       {"Alt-Backspace", {"\x1b\x7f"}, {0}},
       {"Alt-Enter", {"\x1b\r"}, {0}},
       {"Esc Esc", {"\x1b\x1b"}, {27, 27}},
@@ -76,7 +79,9 @@ TEST(KeyDecoder, Utf8TerminalWithDelAsErase) {
       // garbled sequences end, and the byte that ends them counts alone
       {"Enter inside a sequence", {"\x1b[1\r"}, {13}},
       {"Esc inside a sequence", {"\x1b[1\x1b[A"}, {0}},
-      {"overlong sequence", {"\x1b[" + ones + "A"}, [] {
+      {"overlong sequence",
+       {"\x1b[" + ones + "A"},
+       [] {
          std::vector<int> k{0};
          k.insert(k.end(), 100 - (kMaxSequence - 1), '1');
          k.push_back('A');
@@ -87,13 +92,28 @@ TEST(KeyDecoder, Utf8TerminalWithDelAsErase) {
       {"box drawing", {"\xe2\x96\x91"}, {0xB0}},
       {"house glyph is byte 127", {"\xe2\x8c\x82"}, {127}},
       {"no-break space", {"\xc2\xa0"}, {0xFF}},
-      {"missing in CP866", {"\xc3\xa9" "a"}, {'a'}},
+      {"missing in CP866",
+       {"\xc3\xa9"
+        "a"},
+       {'a'}},
       {"display symbols are no keys", {"\xe2\x98\xba"}, {}},
-      {"stray continuation byte", {"\x80" "a"}, {'a'}},
-      {"cut character", {"\xd0" "a"}, {'a'}},
+      {"stray continuation byte",
+       {"\x80"
+        "a"},
+       {'a'}},
+      {"cut character",
+       {"\xd0"
+        "a"},
+       {'a'}},
       {"cut character before a sequence", {"\xd0\x1b[A"}, {0}},
-      {"Alt and a Cyrillic letter", {"\x1b\xd0\x94" "a"}, {0, 'a'}},
-      {"Alt and a cut character", {"\x1b\xd0" "a"}, {'a'}},
+      {"Alt and a Cyrillic letter",
+       {"\x1b\xd0\x94"
+        "a"},
+       {0, 'a'}},
+      {"Alt and a cut character",
+       {"\x1b\xd0"
+        "a"},
+       {'a'}},
   };
   for (const Case& c : cases) {
     KeyDecoder d = MakeKeyDecoder(127);
@@ -124,10 +144,10 @@ TEST(KeyDecoder, EraseCharacter) {
     int key;
   };
   const Case cases[] = {
-      {8, 8, 8},       // stty erase ^H
-      {8, 127, 8},     // DEL stays Backspace
-      {21, 21, 8},     // any erase character
-      {0, 0, 0},       // erase disabled: NUL stays an extended key
+      {8, 8, 8},    // stty erase ^H
+      {8, 127, 8},  // DEL stays Backspace
+      {21, 21, 8},  // any erase character
+      {0, 0, 0},    // erase disabled: NUL stays an extended key
       {127, 'a', 'a'},
   };
   for (const Case& c : cases) {
@@ -152,9 +172,19 @@ TEST(KeyDecoder, SingleByteCharsets) {
   };
   const Case cases[] = {
       {"CP866 passes bytes", DisplayCharset::kCp866, upper, "\x84\xff\xc4", {0x84, 0xFF, 0xC4}},
-      {"CP866 Alt and a letter", DisplayCharset::kCp866, nullptr, "\x1b\x84" "a", {0, 'a'}},
+      {"CP866 Alt and a letter",
+       DisplayCharset::kCp866,
+       nullptr,
+       "\x1b\x84"
+       "a",
+       {0, 'a'}},
       {"other without a table", DisplayCharset::kOther, nullptr, "\xc4\xc5", {0xC4, 0xC5}},
-      {"other with a table", DisplayCharset::kOther, upper, "\xc4\xc5\x81" "a", {0x84, 'a'}},
+      {"other with a table",
+       DisplayCharset::kOther,
+       upper,
+       "\xc4\xc5\x81"
+       "a",
+       {0x84, 'a'}},
       {"sequences alike", DisplayCharset::kOther, upper, "\x1b[A\x7f", {0, 8}},
   };
   for (const Case& c : cases) {
@@ -166,8 +196,7 @@ TEST(KeyDecoder, SingleByteCharsets) {
 TEST(KeyDecoder, KeepsTheLastSequence) {
   KeyDecoder d = MakeKeyDecoder(127);
   Decode(d, {"\x1b[24;80R"});
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.sequence), d.sequenceLength),
-            "[24;80R");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.sequence), d.sequenceLength), "[24;80R");
 }
 
 TEST(KeyDecoder, ResetDropsAHeldEsc) {

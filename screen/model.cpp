@@ -51,7 +51,9 @@ CursorModel MakeCursorModel(int width, int height, int col, int row) {
 void Draw(CursorModel& m, uint8_t byte, const OpSink& sink) {
   switch (byte) {
     case 7: Emit(sink, OpKind::kBell); break;
-    case 8: if (m.col > 0) --m.col; break;
+    case 8:
+      if (m.col > 0) --m.col;
+      break;
     case 10: LineFeed(m, sink); break;
     case 13: m.col = 0; break;
     default: Glyph(m, byte, sink); break;

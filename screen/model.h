@@ -24,9 +24,9 @@ enum class OpKind : uint8_t {
 
 struct Op {
   OpKind kind = OpKind::kGlyph;
-  uint8_t byte = 0;   // kGlyph only
-  uint16_t col = 0;   // kGlyph and kCursor
-  uint16_t row = 0;   // kGlyph and kCursor
+  uint8_t byte = 0;  // kGlyph only
+  uint16_t col = 0;  // kGlyph and kCursor
+  uint16_t row = 0;  // kGlyph and kCursor
 };
 
 // Receives the operations in the order they take effect.

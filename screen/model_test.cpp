@@ -29,7 +29,7 @@ TEST(CursorModel, DrawingRules) {
   struct Case {
     const char* name;
     int width, height;
-    std::string bytes;          // drawn after a Clear
+    std::string bytes;  // drawn after a Clear
     std::vector<std::string> rows;
     int col, row;
     int scrolls, bells;
@@ -51,12 +51,27 @@ TEST(CursorModel, DrawingRules) {
       {"BS moves left, erases nothing", 5, 3, "abc\b", {"abc  ", "     ", "     "}, 2, 0, 0, 0},
       {"BS then overwrite", 5, 3, "abc\bX", {"abX  ", "     ", "     "}, 3, 0, 0, 0},
       {"BS stops at column 0", 5, 3, "\b\bx", {"x    ", "     ", "     "}, 1, 0, 0, 0},
-      {"BS after a wrap stays on the line", 5, 3, "abcde\b", {"abcde", "     ", "     "}, 0, 1, 0, 0},
+      {"BS after a wrap stays on the line",
+       5,
+       3,
+       "abcde\b",
+       {"abcde", "     ", "     "},
+       0,
+       1,
+       0,
+       0},
       // the bell draws nothing
       {"bell", 5, 3, "a\ab", {"ab   ", "     ", "     "}, 2, 0, 0, 1},
       // every other byte is a glyph, the controls included
-      {"controls are glyphs", 8, 1, std::string("\0\t\x0c\x1b\x1a\x7f\xff", 7),
-       {std::string("\0\t\x0c\x1b\x1a\x7f\xff ", 8)}, 7, 0, 0, 0},
+      {"controls are glyphs",
+       8,
+       1,
+       std::string("\0\t\x0c\x1b\x1a\x7f\xff", 7),
+       {std::string("\0\t\x0c\x1b\x1a\x7f\xff ", 8)},
+       7,
+       0,
+       0,
+       0},
   };
   for (const Case& c : cases) {
     FakeScreen s(c.width, c.height);

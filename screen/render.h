@@ -68,13 +68,13 @@ struct WindowCells {
 struct Renderer {
   TerminalCodes codes;
   const textio::GlyphTable* glyphs = nullptr;  // textio/display.h
-  int width = 80;   // the window
+  int width = 80;                              // the window
   int height = 25;
   int termWidth = 0;  // the terminal now; 0 until SetTerminalSize
   int termHeight = 0;
   WindowCells* cells = nullptr;  // nullptr: nothing kept, nothing redrawn
-  bool regionSet = false;  // a scroll region of the window's lines is in force
-  bool cursorKnown = false;  // false at start and after any uncertain move
+  bool regionSet = false;        // a scroll region of the window's lines is in force
+  bool cursorKnown = false;      // false at start and after any uncertain move
   int col = 0;
   int row = 0;
   Frame frame;

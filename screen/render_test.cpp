@@ -118,10 +118,16 @@ struct Vt100 {
     const unsigned char c = static_cast<unsigned char>(b[i]);
     switch (c) {
       case 27: return Escape(b, i);
-      case '\r': col = 0; wrapPending = false; return i + 1;
+      case '\r':
+        col = 0;
+        wrapPending = false;
+        return i + 1;
       case '\n': LineFeed(); return i + 1;
       case '\a': ++bells; return i + 1;
-      case '\b': if (col > 0) --col; wrapPending = false; return i + 1;
+      case '\b':
+        if (col > 0) --col;
+        wrapPending = false;
+        return i + 1;
       default: break;
     }
     EXPECT_GE(c, 32) << "control byte " << int{c} << " sent to the terminal";
@@ -222,9 +228,19 @@ const std::vector<Case>& Cases() {
       {"line feed keeps the column", 8, 3, 3, 2, false, {"a\nb"}},
       {"long text scrolls many times", 5, 3, 0, 0, true, {std::string(37, 'q')}},
       // Every other byte is a glyph, control bytes and Cyrillic included.
-      {"control bytes as glyphs", 12, 3, 0, 0, true,
+      {"control bytes as glyphs",
+       12,
+       3,
+       0,
+       0,
+       true,
        {std::string("\x01\x02\x1b\x00\x1f\x7f\x1a", 7) + "\xff\xb0\xdb"}},
-      {"cyrillic", 40, 3, 0, 0, true,
+      {"cyrillic",
+       40,
+       3,
+       0,
+       0,
+       true,
        {"\x8c\xa8\xad\xa8\xac\xa0\xab\xec\xad\xeb\xa9 \xe8\xa0\xa3 h= 0.250"}},
       {"bell and backspace at the edge", 6, 2, 0, 1, false, {"\a\bz\a"}},
   };
@@ -285,8 +301,8 @@ TEST(Render, ScrollsFromTheLastLine) {
 // drawn again, whatever the terminal did with its lines ('#'). Between
 // updates the scroll region is the whole terminal.
 TEST(Render, WindowKeepsItsSizeWhenTheTerminalChanges) {
-  const std::vector<std::string> lines = {"one\r\n", "two\r\n", "three\r\n", "four\r\n",
-                                          "a long line of text\r\n", "end"};
+  const std::vector<std::string> lines = {
+      "one\r\n", "two\r\n", "three\r\n", "four\r\n", "a long line of text\r\n", "end"};
   struct {
     const char* name;
     int width, height;
@@ -302,7 +318,8 @@ TEST(Render, WindowKeepsItsSizeWhenTheTerminalChanges) {
   };
   for (Margin margin : {Margin::kDeferredWrap, Margin::kNoAutoMargin}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (margin == Margin::kDeferredWrap ? " (deferred wrap)" : ""));
+      SCOPED_TRACE(std::string(c.name) +
+                   (margin == Margin::kDeferredWrap ? " (deferred wrap)" : ""));
       Rig rig(8, 4, 0, 0);
       SetTerminalSize(rig.renderer, 8, 4);
       Vt100 term(8, 4, margin);

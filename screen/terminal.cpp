@@ -161,9 +161,7 @@ bool TakeCursorReport(int* col, int* row) {
 
 void AppendByte(void* context, char byte) { Append(*static_cast<Frame*>(context), &byte, 1); }
 
-void PutCapability(Frame& out, const char* capability) {
-  tinfo::Put(capability, AppendByte, &out);
-}
+void PutCapability(Frame& out, const char* capability) { tinfo::Put(capability, AppendByte, &out); }
 
 void TerminfoMoveTo(Frame& out, int col, int row) {
   if (const char* address = tinfo::CursorAddress(col, row)) {

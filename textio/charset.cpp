@@ -13,6 +13,8 @@ namespace textio {
 // 0x80-0xFF is the standard CP866 mapping (as Python's 'cp866' codec and
 // glibc iconv give it); 0x01-0x1F and 0x7F are the symbols the PC character
 // generator draws for those bytes.
+// Sixteen bytes a row, with their glyphs:
+// clang-format off
 constexpr uint16_t kCp866Glyph[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 0x00: blank ☺☻♥♦♣♠•◘○◙♂♀♪♫☼
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 0x10: ►◄↕‼¶§▬↨↑↓→←∟↔▲▼
@@ -31,6 +33,7 @@ constexpr uint16_t kCp866Glyph[256] = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xE0: рстуфхцчшщъыьэюя
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,  // 0xF0: ЁёЄєЇїЎў°∙·√№¤■ NBSP
 };
+// clang-format on
 
 namespace {
 
@@ -102,9 +105,9 @@ int EncodeUtf8(uint32_t codePoint, char out[4]) {
 int Cp866FromUnicode(uint32_t codePoint) {
   if (codePoint < 0x80) return static_cast<int>(codePoint);
   if (codePoint > 0xFFFF) return -1;  // every glyph lies in the first plane
-  const auto it = std::lower_bound(
-      kInverse.begin(), kInverse.end(), codePoint,
-      [](const InverseEntry& e, uint32_t c) { return e.codePoint < c; });
+  const auto it =
+      std::lower_bound(kInverse.begin(), kInverse.end(), codePoint,
+                       [](const InverseEntry& e, uint32_t c) { return e.codePoint < c; });
   if (it == kInverse.end() || it->codePoint != codePoint) return -1;
   return it->byte;
 }

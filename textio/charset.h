@@ -53,9 +53,9 @@ struct Utf8Decoder {
     bool abandoned = false;  // an unfinished sequence before this byte was dropped
   };
 
-  uint32_t value = 0;    // the bits gathered so far
-  uint8_t remaining = 0; // continuation bytes still expected
-  uint8_t low = 0x80;    // the range the next continuation byte must lie in
+  uint32_t value = 0;     // the bits gathered so far
+  uint8_t remaining = 0;  // continuation bytes still expected
+  uint8_t low = 0x80;     // the range the next continuation byte must lie in
   uint8_t high = 0xBF;
 };
 

@@ -60,8 +60,8 @@ TEST(Cp866Glyph, UpperHalfAgreesWithIconv) {
     size_t inLeft = 1, outLeft = 4;
     ASSERT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), static_cast<size_t>(-1)) << b;
     ASSERT_EQ(outLeft, 0u) << b;
-    const uint32_t expected = (uint32_t{out[0]} << 24) | (uint32_t{out[1]} << 16) |
-                              (uint32_t{out[2]} << 8) | out[3];
+    const uint32_t expected =
+        (uint32_t{out[0]} << 24) | (uint32_t{out[1]} << 16) | (uint32_t{out[2]} << 8) | out[3];
     EXPECT_EQ(kCp866Glyph[b], expected) << "byte " << b;
   }
   iconv_close(cd);
@@ -78,8 +78,7 @@ TEST(Cp866ToUtf8, Samples) {
        "Ср. число итераций для"},
       {"\xc9\xcd\xbb\xba\xb0\xb1\xb2\xdb", "╔═╗║░▒▓█"},
       {"\xf0\xf1\xfc\xf8\xfb", "Ёё№°√"},
-      {"\xf6\x20\xf7\x20\xf2\x20\xf3\x20\xf4\x20\xf5\x20\xf9\xfa\xfd\xfe",
-       "Ў ў Є є Ї ї ∙·¤■"},
+      {"\xf6\x20\xf7\x20\xf2\x20\xf3\x20\xf4\x20\xf5\x20\xf9\xfa\xfd\xfe", "Ў ў Є є Ї ї ∙·¤■"},
       {"\x80\x9f\xa0\xaf\xe0\xef", "АЯапря"},
       {"x=1.5E+00", "x=1.5E+00"},
       {"\xff", "\xc2\xa0"},  // no-break space
@@ -150,23 +149,23 @@ TEST(Cp866FromUnicode, ControlCodePointsAreKeys) {
 
 TEST(Cp866FromUnicode, CharactersCp866Lacks) {
   const uint32_t missing[] = {
-      0x0080,      // a C1 control, not byte 0x80
-      0x009F,      //
-      0x00E9,      // é
-      0x00FF,      // ÿ
-      0x0400,      // Ѐ, just below Ё
-      0x0406,      // І: CP866 has Ї and Є but not the plain Ukrainian I
-      0x0456,      // і
-      0x0450,      // ѐ, just below ё
-      0x0490,      // Ґ
-      0x20AC,      // €
-      0x2501,      // ━, heavy: only light and double lines are present
-      0x256D,      // ╭, next to ╬ and ╧ ... which are
-      0x25A1,      // □, next to ■
-      0xFFFD,      // the replacement character
-      0x1F600,     // 😀
-      0x10410,     // 0x0410 (А) plus a plane
-      0x110000,    // beyond Unicode
+      0x0080,    // a C1 control, not byte 0x80
+      0x009F,    //
+      0x00E9,    // é
+      0x00FF,    // ÿ
+      0x0400,    // Ѐ, just below Ё
+      0x0406,    // І: CP866 has Ї and Є but not the plain Ukrainian I
+      0x0456,    // і
+      0x0450,    // ѐ, just below ё
+      0x0490,    // Ґ
+      0x20AC,    // €
+      0x2501,    // ━, heavy: only light and double lines are present
+      0x256D,    // ╭, next to ╬ and ╧ ... which are
+      0x25A1,    // □, next to ■
+      0xFFFD,    // the replacement character
+      0x1F600,   // 😀
+      0x10410,   // 0x0410 (А) plus a plane
+      0x110000,  // beyond Unicode
       0xFFFFFFFF,
   };
   for (uint32_t c : missing) EXPECT_EQ(Cp866FromUnicode(c), -1) << std::hex << c;
@@ -270,9 +269,15 @@ TEST(Utf8Decoder, IllFormedInputResyncs) {
   };
   const Case cases[] = {
       // truncated sequences: the next ASCII byte still comes through
-      {"\xc3" "A", {kBad, 'A'}},
-      {"\xe2\x95" "A", {kBad, 'A'}},
-      {"\xf0\x9f\x98" "A", {kBad, 'A'}},
+      {"\xc3"
+       "A",
+       {kBad, 'A'}},
+      {"\xe2\x95"
+       "A",
+       {kBad, 'A'}},
+      {"\xf0\x9f\x98"
+       "A",
+       {kBad, 'A'}},
       {"\xe2\x95\r", {kBad, '\r'}},
       {"\xc3", {kBad}},
       {"\xf0\x9f\x98", {kBad}},
@@ -282,7 +287,9 @@ TEST(Utf8Decoder, IllFormedInputResyncs) {
       {"\xf0\x9f\xe2\x95\x94", {kBad, 0x2554}},
       // stray continuation bytes
       {"\x80", {kBad}},
-      {"\xbf" "A", {kBad, 'A'}},
+      {"\xbf"
+       "A",
+       {kBad, 'A'}},
       {"\xc3\xa9\xa9", {0xE9, kBad}},
       // overlong forms: the lead cannot start a sequence, or the second byte
       // cannot continue it
@@ -294,11 +301,16 @@ TEST(Utf8Decoder, IllFormedInputResyncs) {
       {"\xf0\x8f\xbf\xbf", {kBad, kBad, kBad, kBad}},
       // surrogates
       {"\xed\xa0\x80", {kBad, kBad, kBad}},
-      {"\xed\xbf\xbf" "A", {kBad, kBad, kBad, 'A'}},
+      {"\xed\xbf\xbf"
+       "A",
+       {kBad, kBad, kBad, 'A'}},
       // above U+10FFFF, and bytes that never occur
       {"\xf4\x90\x80\x80", {kBad, kBad, kBad, kBad}},
       {"\xf5\x80\x80\x80", {kBad, kBad, kBad, kBad}},
-      {"\xfe" "A\xff" "B", {kBad, 'A', kBad, 'B'}},
+      {"\xfe"
+       "A\xff"
+       "B",
+       {kBad, 'A', kBad, 'B'}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.events) << Hex(c.bytes);
 }
@@ -410,17 +422,13 @@ TEST(GlyphTable, Utf8AndCodePage866) {
     bool oneColumn;
     char cp866;
   } cases[] = {
-      {0x00, " ", true, ' '},
-      {0x01, "\u263a", false, '?'},
+      {0x00, " ", true, ' '},          {0x01, "\u263a", false, '?'},
       {0x07, "\u2022", false, '?'},  // the bell byte as a glyph is a bullet
-      {0x0a, "\u25d9", false, '?'},
-      {0x1b, "\u2190", false, '?'},
-      {0x7f, "\u2302", false, '?'},
-      {'h', "h", true, 'h'},
+      {0x0a, "\u25d9", false, '?'},    {0x1b, "\u2190", false, '?'},
+      {0x7f, "\u2302", false, '?'},    {'h', "h", true, 'h'},
       {0x80, "\u0410", true, '\x80'},  // А
       {0xef, "\u044f", true, '\xef'},  // я
-      {0xc4, "\u2500", false, '\xc4'},
-      {0xfc, "\u2116", false, '\xfc'},
+      {0xc4, "\u2500", false, '\xc4'}, {0xfc, "\u2116", false, '\xfc'},
       {0xff, "\u00a0", true, '\xff'},
   };
   for (const auto& c : cases) {

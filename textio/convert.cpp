@@ -86,7 +86,7 @@ namespace {
 // The parts of a decimal number that the syntax scan finds.
 struct RealSyntax {
   bool negative = false;
-  std::string_view digits;    // integer then fraction digits, the point removed
+  std::string_view digits;  // integer then fraction digits, the point removed
   size_t intDigits = 0;
   int fractionDigits = 0;
   int32_t exponent = 0;

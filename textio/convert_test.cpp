@@ -109,9 +109,9 @@ TEST(ParseInteger, CallersKeepTheLow16Bits) {
     int16_t stored;
   };
   const Case cases[] = {
-      {"32767", 32767}, {"32768", -32768}, {"65535", -1},  {"$FFFF", -1},
-      {"$FFFFFFFF", -1}, {"40000", -25536}, {"65536", 0}, {"-32769", 32767},
-      {"1234567890", 722},
+      {"32767", 32767}, {"32768", -32768}, {"65535", -1},
+      {"$FFFF", -1},    {"$FFFFFFFF", -1}, {"40000", -25536},
+      {"65536", 0},     {"-32769", 32767}, {"1234567890", 722},
   };
   for (const Case& c : cases) EXPECT_EQ(Wrap16(ParseInteger(c.text).value), c.stored) << c.text;
 }
@@ -122,11 +122,10 @@ TEST(ParseReal, ErrorPositions) {
     uint16_t pos;
   };
   const Case cases[] = {
-      {"", 1},       {"   ", 4},      {"-", 2},     {"+", 2},   {"1e", 3},
-      {"1e+", 4},    {"1E-", 4},      {"e3", 1},    {"12.345 ", 7},
-      {"1..2", 3},   {"12,5", 3},     {"\t12", 1},  {"1e$", 4}, {"1e$g", 4},
-      {"1e5x", 4},   {"1.5e", 5},     {"- 1", 2},   {"1e 5", 3}, {"x", 1},
-      {"1x", 2},     {".x", 2},       {"1e1.5", 4}, {"+-1", 2},
+      {"", 1},    {"   ", 4},  {"-", 2},       {"+", 2},     {"1e", 3},   {"1e+", 4},
+      {"1E-", 4}, {"e3", 1},   {"12.345 ", 7}, {"1..2", 3},  {"12,5", 3}, {"\t12", 1},
+      {"1e$", 4}, {"1e$g", 4}, {"1e5x", 4},    {"1.5e", 5},  {"- 1", 2},  {"1e 5", 3},
+      {"x", 1},   {"1x", 2},   {".x", 2},      {"1e1.5", 4}, {"+-1", 2},
   };
   for (const Case& c : cases) {
     RealParse p = ParseReal(c.text);
@@ -205,12 +204,23 @@ TEST(ParseReal, Limits) {
     bool ok;
   };
   const Case cases[] = {
-      {"1e63", false},          {"1e64", false},     {"1e-63", true},   {"1e-64", false},
-      {"0e39", false},          {"0.1e39", true},    {"1e38", true},    {"1.8e38", false},
-      {"1.7e38", true},         {"2.9e-39", true},   {"3e-39", true},
-      {std::string(38, '9'), true},                  {std::string(39, '9'), false},
-      {"0." + std::string(74, '0'), true},           {"0." + std::string(75, '0'), false},
-      {"1e99999999999", false}, {"1e$FFFFFFFF", true},
+      {"1e63", false},
+      {"1e64", false},
+      {"1e-63", true},
+      {"1e-64", false},
+      {"0e39", false},
+      {"0.1e39", true},
+      {"1e38", true},
+      {"1.8e38", false},
+      {"1.7e38", true},
+      {"2.9e-39", true},
+      {"3e-39", true},
+      {std::string(38, '9'), true},
+      {std::string(39, '9'), false},
+      {"0." + std::string(74, '0'), true},
+      {"0." + std::string(75, '0'), false},
+      {"1e99999999999", false},
+      {"1e$FFFFFFFF", true},
   };
   for (const Case& c : cases) {
     RealParse p = ParseReal(c.text);
@@ -229,8 +239,13 @@ TEST(ParseReal, Limits) {
 
 TEST(IntegerText, Digits) {
   const std::pair<int32_t, const char*> cases[] = {
-      {6, "6"}, {24, "24"}, {-5, "-5"}, {0, "0"}, {-32768, "-32768"},
-      {INT32_MIN, "-2147483648"}, {INT32_MAX, "2147483647"},
+      {6, "6"},
+      {24, "24"},
+      {-5, "-5"},
+      {0, "0"},
+      {-32768, "-32768"},
+      {INT32_MIN, "-2147483648"},
+      {INT32_MAX, "2147483647"},
   };
   for (const auto& [v, text] : cases) EXPECT_EQ(IntegerText(v).view(), text) << v;
 }
@@ -246,14 +261,10 @@ TEST(Formats, WorkedExamples) {
     const char* text;
   };
   const SciCase sci[] = {
-      {Halves(1), 5, " 5.0E-01"},
-      {Parsed("12.25"), 5, " 1.2E+01"},
-      {Real{}, 5, " 0.0E+00"},
-      {Parsed("-0.96"), 5, "-9.6E-01"},
-      {Parsed("0.996"), 5, " 1.0E+00"},
-      {Int(123456), 5, " 1.2E+05"},
-      {pi, 10, " 3.142E+00"},
-      {pi, 17, " 3.1415926536E+00"},
+      {Halves(1), 5, " 5.0E-01"},       {Parsed("12.25"), 5, " 1.2E+01"},
+      {Real{}, 5, " 0.0E+00"},          {Parsed("-0.96"), 5, "-9.6E-01"},
+      {Parsed("0.996"), 5, " 1.0E+00"}, {Int(123456), 5, " 1.2E+05"},
+      {pi, 10, " 3.142E+00"},           {pi, 17, " 3.1415926536E+00"},
       {pi, 20, " 3.1415926536E+00"},  // the writer pads to 20
       {Halves(199), 5, " 9.9E+01"},
   };
@@ -316,7 +327,8 @@ TEST(Formats, ExperimentTotalsOverAHundred) {
   for (int32_t t = 0; t <= 32767; ++t) {
     std::string digits = std::to_string(t);
     while (digits.size() < 3) digits.insert(0, "0");
-    std::string expected = digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+    std::string expected =
+        digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
     ASSERT_EQ(Fixed(Quotient(Int(t), hundred), 2), expected) << t;
   }
   EXPECT_EQ(Fixed(Quotient(Int(-1), hundred), 2), "-0.01");

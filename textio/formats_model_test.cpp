@@ -210,7 +210,7 @@ TEST(FormatsModel, ModelAgreesWithWorkedValues) {
     EXPECT_EQ(ModelFixed(bytes, r.decimals), r.fixed) << real::RealHex(r.x);
   }
   const std::pair<const char*, const char*> exponentRows[] = {
-      {"0.5", " 5.0E-01"}, {"12.25", " 1.2E+01"}, {"0", " 0.0E+00"},
+      {"0.5", " 5.0E-01"},   {"12.25", " 1.2E+01"}, {"0", " 0.0E+00"},
       {"-0.96", "-9.6E-01"}, {"0.996", " 1.0E+00"}, {"123456", " 1.2E+05"},
   };
   for (const auto& [text, expected] : exponentRows) {

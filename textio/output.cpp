@@ -28,7 +28,7 @@ ConsoleOutput output;
 // --- The standard output ---
 
 struct StandardOutput {
-  bool regularFile = false;  // a partial write is a full disk
+  bool regularFile = false;          // a partial write is a full disk
   const Display* display = nullptr;  // a terminal not in CP866: its glyphs
 };
 
@@ -62,8 +62,8 @@ IoStatus WriteStandardOutput(void*, const uint8_t* bytes, size_t count) {
 // The waiting bytes go out; refused ones are dropped, never sent again.
 IoStatus Flush() {
   if (output.count == 0) return IoStatus{};
-  IoStatus status = output.destination.write(output.destination.context, output.buffer,
-                                             output.count);
+  IoStatus status =
+      output.destination.write(output.destination.context, output.buffer, output.count);
   output.count = 0;
   return status;
 }

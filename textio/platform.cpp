@@ -37,11 +37,20 @@ int CodeOfIoError(Call call) {
 int CodeOfErrno(int err, Call call) {
   switch (err) {
     case ENOENT: return kCodeFileNotFound;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kCodePathNotFound;
-    case EMFILE: case ENFILE: return kCodeTooManyFiles;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return kCodeAccessDenied;
-    case ENOSPC: case EDQUOT: case EFBIG: return kCodeDiskWrite;
-    case ENXIO: case ENODEV:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kCodePathNotFound;
+    case EMFILE:
+    case ENFILE: return kCodeTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kCodeAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kCodeDiskWrite;
+    case ENXIO:
+    case ENODEV:
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
 #endif

@@ -13,7 +13,6 @@
 namespace textio {
 namespace {
 
-
 IoStatus FillFromFile(TextFile& f, uint16_t* count) {
   size_t n = 0;
   IoStatus status = platform::ReadBlock(f.source.fd, f.buffer, kBufferSize, &n);
@@ -78,8 +77,7 @@ IoStatus TopUpReadAhead(TextFile& f) {
 
 IoStatus FillFromReadAhead(TextFile& f, uint16_t* count) {
   IoStatus status = TopUpReadAhead(f);
-  size_t n = std::min(static_cast<size_t>(f.source.aheadEnd - f.source.ahead),
-                      size_t{kBufferSize});
+  size_t n = std::min(static_cast<size_t>(f.source.aheadEnd - f.source.ahead), size_t{kBufferSize});
   std::memcpy(f.buffer, f.source.ahead, n);
   f.source.ahead += n;
   *count = static_cast<uint16_t>(n);
@@ -118,7 +116,8 @@ IoStatus OpenFileSource(const char* name, Source* source) {
   if (!status.ok()) return status;
   ReadAhead* r = platform::IsRegularFile(fd) ? TakeReadAhead() : nullptr;
   if (r) {
-    *source = Source{FillFromReadAhead, ReleaseReadAhead, fd, r, TopUpReadAhead, r->bytes, r->bytes};
+    *source =
+        Source{FillFromReadAhead, ReleaseReadAhead, fd, r, TopUpReadAhead, r->bytes, r->bytes};
   } else {
     *source = Source{FillFromFile, ReleaseFile, fd, nullptr};
   }

@@ -18,11 +18,11 @@ constexpr int kCodeTooManyFiles = 4;  // no descriptor free
 constexpr int kCodeAccessDenied = 5;  // the file may not be read
 
 // Run-time codes raised by textio itself, in the family from 100 to 106.
-constexpr int kFileCodesFirst = 100;    // where the family begins
-constexpr int kCodeDiskWrite = 101;     // a file took fewer bytes than given
-constexpr int kCodeNotOpen = 103;       // CloseText of a closed TextFile
-constexpr int kCodeNotForInput = 104;   // reading a TextFile not open for input
-constexpr int kCodeBadNumber = 106;     // a token that is not a number
+constexpr int kFileCodesFirst = 100;   // where the family begins
+constexpr int kCodeDiskWrite = 101;    // a file took fewer bytes than given
+constexpr int kCodeNotOpen = 103;      // CloseText of a closed TextFile
+constexpr int kCodeNotForInput = 104;  // reading a TextFile not open for input
+constexpr int kCodeBadNumber = 106;    // a token that is not a number
 
 // A device failure: 150 plus the device's failure number, 0 to 12.
 constexpr int kCodeDeviceFailure = 150;
@@ -33,8 +33,8 @@ constexpr int kCodeGeneralFailure = kCodeDeviceFailure + 12;  // 162
 
 // The arithmetic of the program: the checked Real operations raise them
 // (real/checked.h defines them, below textio), the integer division 200.
-using real::kCodeZeroDivide;  // 200: integer or Real division by zero
 using real::kCodeOverflow;    // 205: Real overflow in program arithmetic
+using real::kCodeZeroDivide;  // 200: integer or Real division by zero
 
 constexpr int kExitBreak = 255;   // the break: exit code, no report
 constexpr int kExitHangUp = 129;  // the terminal lost: as after SIGHUP
@@ -63,11 +63,11 @@ constexpr bool IsOwnCode(int code) {
   }
   return false;
 }
-static_assert(IsOwnCode(kCodeDiskWrite) && IsOwnCode(kCodeNotOpen) &&
-                  IsOwnCode(kCodeNotForInput) && IsOwnCode(kCodeBadNumber) &&
-                  IsOwnCode(kCodeNotReady) && IsOwnCode(kCodeWriteFault) &&
-                  IsOwnCode(kCodeReadFault) && IsOwnCode(kCodeZeroDivide) &&
-                  IsOwnCode(kCodeOverflow) && !IsOwnCode(kCodeAccessDenied),
+static_assert(IsOwnCode(kCodeDiskWrite) && IsOwnCode(kCodeNotOpen) && IsOwnCode(kCodeNotForInput) &&
+                  IsOwnCode(kCodeBadNumber) && IsOwnCode(kCodeNotReady) &&
+                  IsOwnCode(kCodeWriteFault) && IsOwnCode(kCodeReadFault) &&
+                  IsOwnCode(kCodeZeroDivide) && IsOwnCode(kCodeOverflow) &&
+                  !IsOwnCode(kCodeAccessDenied),
               "every code textio raises lies in one of its families");
 
 // The outcome of one source, destination or platform call: code 0 on

@@ -74,7 +74,8 @@ ReportText FormatReport(int code, Location where) {
 void EndProgram(int code) {
   IoStatus written = CloseConsole();
   if (!written.ok()) {
-    Report(written.code, Location{Operation::kConsoleWrite, static_cast<uint16_t>(written.sysError)});
+    Report(written.code,
+           Location{Operation::kConsoleWrite, static_cast<uint16_t>(written.sysError)});
   }
   EndWithoutReport(code);
 }

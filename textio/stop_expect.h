@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#define EXPECT_STOP(statement, code)                                        \
-  EXPECT_EXIT(                                                              \
-      {                                                                     \
-        dup2(open("/dev/null", O_WRONLY), 1);                               \
-        statement;                                                          \
-      },                                                                    \
+#define EXPECT_STOP(statement, code)          \
+  EXPECT_EXIT(                                \
+      {                                       \
+        dup2(open("/dev/null", O_WRONLY), 1); \
+        statement;                            \
+      },                                      \
       testing::ExitedWithCode(code), "")

@@ -3,8 +3,8 @@
 #include "textio/stop.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,13 +51,9 @@ TEST(IntegerDivide, TruncatesAndWrapsIn16Bits) {
   struct {
     int16_t a, b, quotient, remainder;
   } cases[] = {
-      {7, 2, 3, 1},
-      {-7, 2, -3, -1},
-      {7, -2, -3, 1},
-      {5, 5, 1, 0},
-      {0, -3, 0, 0},
-      {-32768, 1, -32768, 0},
-      {-32768, -1, -32768, 0},  // 32768 does not fit and wraps
+      {7, 2, 3, 1},           {-7, 2, -3, -1},        {7, -2, -3, 1},          {5, 5, 1, 0},
+      {0, -3, 0, 0},          {-32768, 1, -32768, 0}, {-32768, -1, -32768, 0},  // 32768 does not
+                                                                                // fit and wraps
       {32767, -1, -32767, 0},
   };
   for (const auto& c : cases) {
@@ -103,8 +99,7 @@ TEST(StartUp, WiresTheArithmeticStop) {
             "Runtime error 205 at 0006:0000.\r\nexit 205");
   EXPECT_EQ(ReportOf([] { real::checked::RealDivide(real::RealFromInteger(1), real::Real{}); }),
             "Runtime error 200 at 0006:0000.\r\nexit 200");
-  EXPECT_EQ(ReportOf([] { IntegerDivide(1, 0); }),
-            "Runtime error 200 at 0007:0000.\r\nexit 200");
+  EXPECT_EQ(ReportOf([] { IntegerDivide(1, 0); }), "Runtime error 200 at 0007:0000.\r\nexit 200");
 }
 
 // A console that shows the break gets its turn before the stop closes the

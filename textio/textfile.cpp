@@ -193,7 +193,8 @@ inline uint64_t NonDigitBytes(uint64_t a) {
 // stay below 0x8A); with one out of place the first term is not 0 anyway.
 template <int lines, int offset>
 inline uint64_t OneDigitRunFaults(uint64_t w) {
-  constexpr uint64_t kEnds = RunPattern(lines, offset, 1, 0xFF) | RunPattern(lines, offset, 2, 0xFF);
+  constexpr uint64_t kEnds =
+      RunPattern(lines, offset, 1, 0xFF) | RunPattern(lines, offset, 2, 0xFF);
   constexpr uint64_t kEndBytes =
       RunPattern(lines, offset, 1, kCr) | RunPattern(lines, offset, 2, kLf);
   return ((w & kEnds) ^ kEndBytes) |
@@ -395,9 +396,9 @@ const uint8_t* TakeShortIntegerLine(const uint8_t* p, const uint8_t* end, int wi
 // values[*i] up to values[count) stored and counted in *i. Gives the byte
 // behind the last line taken (p when none is).
 template <typename T>
-inline __attribute__((always_inline)) const uint8_t* TakeLines(const uint8_t* p,
-                                                               const uint8_t* end, int width,
-                                                               T* values, int* i, int count) {
+inline __attribute__((always_inline)) const uint8_t* TakeLines(const uint8_t* p, const uint8_t* end,
+                                                               int width, T* values, int* i,
+                                                               int count) {
   int k = *i;
   while (k < count) {
     const ptrdiff_t room = end - p;

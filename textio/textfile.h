@@ -105,8 +105,7 @@ void SkipLineGeneral(TextFile& f);
 inline Field ReadField(TextFile& f, int k) {
   Field field;
   // The field and the byte behind it are buffered: no fill can be needed.
-  if (f.mode == Mode::kInput && k >= 1 && k <= static_cast<int>(kFieldLimit) &&
-      f.end - f.pos > k) {
+  if (f.mode == Mode::kInput && k >= 1 && k <= static_cast<int>(kFieldLimit) && f.end - f.pos > k) {
     const uint8_t* p = f.buffer + f.pos;
     int i = 0;
     while (i < k && !EndsField(p[i])) {

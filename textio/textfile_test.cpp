@@ -102,23 +102,22 @@ const ReadCase kReadCases[] = {
     {"CR alone", "12\r7\r-3\r", "F10 S F10 S F10 S A", "[12] [7] [-3] T"},
     {"CR CR LF", "12\r\r\n7", "F10 S F10 S F10 S A", "[12] [] [7] T"},
     {"LF behind a CR only", "1\r\n\n2\r\n", "F10 S F10 S", "[1] [\n2]"},
-    {"CR at the end of a block", std::string(127, 'x') + "\r\n7",
-     "F255 S F10", "[" + std::string(127, 'x') + "] [7]"},
-    {"line longer than a block", std::string(200, 'y') + "\r\n7",
-     "F255 S F10", "[" + std::string(200, 'y') + "] [7]"},
+    {"CR at the end of a block", std::string(127, 'x') + "\r\n7", "F255 S F10",
+     "[" + std::string(127, 'x') + "] [7]"},
+    {"line longer than a block", std::string(200, 'y') + "\r\n7", "F255 S F10",
+     "[" + std::string(200, 'y') + "] [7]"},
     // Ctrl-Z.
     {"Ctrl-Z behind a line", "12\r\n" + kCtrlZText + "7\r\n", "F10 S A F10 S A", "[12] T [] T"},
     {"Ctrl-Z inside a line", "1" + kCtrlZText + "2\r\n", "F10 S A F10 S F10", "[1] T [] []"},
     // SkipLine stops in front of the Ctrl-Z, not behind the line end that
     // follows it: the next field would be "3".
-    {"SkipLine at Ctrl-Z", "1" + kCtrlZText + "2\r\n3\r\n", "F10 S A F10 S A F10",
-     "[1] T [] T []"},
+    {"SkipLine at Ctrl-Z", "1" + kCtrlZText + "2\r\n3\r\n", "F10 S A F10 S A F10", "[1] T [] T []"},
     // Field lengths.
     {"line longer than k", "123456789012345\r\n9\r\n", "F10 S F10", "[1234567890] [9]"},
     {"line of exactly k", "1234567890\r\n5", "F10 F10 S F10", "[1234567890] [] [5]"},
     {"empty line", "\r\n5", "F10 S F10", "[] [5]"},
-    {"bytes copied unchanged", std::string("\t12 \0\x80\xff", 7) + "\r\n",
-     "F10", std::string("[\t12 \0\x80\xff]", 9)},
+    {"bytes copied unchanged", std::string("\t12 \0\x80\xff", 7) + "\r\n", "F10",
+     std::string("[\t12 \0\x80\xff]", 9)},
     // The end of the data.
     {"last line without line end", "5\r\n6", "F10 S F10 S A F10 S", "[5] [6] T []"},
     {"empty source", "", "A F10 S A", "T [] T"},
@@ -296,10 +295,41 @@ void ExpectWindowReadsLikeCalls(const std::string& data, size_t chunk, int width
 // offset of a block, the window ending anywhere, and failing reads.
 TEST(TextFile, IntegerLinesFromAWindowReadLikeTheCalls) {
   const std::string kOthers[] = {
-      "12", "99", "-5", "+7", "-0", "0", "007", "1234567", "12345678", "123456789",
-      "1234567890", "12345678901", "-32768", "32767", "65535", "-123456789", "", " 5", "5 ",
-      "/", ":", "5/", "5:", "\xff", "5\xff", "\x8a" "5", "-", "+", "--5", "5\r6", "5\n6",
-      "5" + kCtrlZText + "6", kCtrlZText, std::string(300, '4'),
+      "12",
+      "99",
+      "-5",
+      "+7",
+      "-0",
+      "0",
+      "007",
+      "1234567",
+      "12345678",
+      "123456789",
+      "1234567890",
+      "12345678901",
+      "-32768",
+      "32767",
+      "65535",
+      "-123456789",
+      "",
+      " 5",
+      "5 ",
+      "/",
+      ":",
+      "5/",
+      "5:",
+      "\xff",
+      "5\xff",
+      "\x8a"
+      "5",
+      "-",
+      "+",
+      "--5",
+      "5\r6",
+      "5\n6",
+      "5" + kCtrlZText + "6",
+      kCtrlZText,
+      std::string(300, '4'),
   };
   const std::string kTails[] = {"", "5", "5\r", "5\r\n" + kCtrlZText + "7\r\n", "\r\n"};
   std::string run;
@@ -307,8 +337,8 @@ TEST(TextFile, IntegerLinesFromAWindowReadLikeTheCalls) {
   int tail = 0;
   for (const std::string& other : kOthers) {
     for (int shift : {0, 1, 2, 3, 5, 7, 8, 9, 13}) {
-      std::string data = run.substr(0, 3 * shift) + other + "\r\n" + run +
-                         kTails[tail++ % std::size(kTails)];
+      std::string data =
+          run.substr(0, 3 * shift) + other + "\r\n" + run + kTails[tail++ % std::size(kTails)];
       for (size_t chunk : {1, 3, 8, 100, 128, 129, 4096}) {
         for (int width : {1, 2, 5, 10}) {
           for (int count : {1, 6, 8, 13, 24}) {
@@ -654,10 +684,12 @@ TEST_F(NamedFiles, UnreadableFileStopsWith5) {
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);  // only the file's own mode refuses
   TextFile f;
   // The death test's child drops root before the open.
-  EXPECT_STOP({
-    DropRoot();
-    OpenText(f, Path("secret"));
-  }, 5);
+  EXPECT_STOP(
+      {
+        DropRoot();
+        OpenText(f, Path("secret"));
+      },
+      5);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct Case {
   const char* typed;    // then sent
   const char* awaited;  // shown once the typed keys are taken
   bool ignoreHangUp;
-  int expected;        // exit code, or 1000 + the signal that ended it
+  int expected;  // exit code, or 1000 + the signal that ended it
 };
 
 // The program on a new pty as its controlling terminal, in `folder`.

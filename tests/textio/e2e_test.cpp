@@ -25,10 +25,10 @@
 namespace {
 
 struct Child {
-  int in = -1;               // becomes descriptor 0 (-1: /dev/null)
-  int out = -1;              // becomes descriptor 1 (-1: closed)
-  bool terminal = false;     // `in` is a pty slave to become the controlling terminal
-  const char* lcAll = "C";   // LC_ALL of the child
+  int in = -1;              // becomes descriptor 0 (-1: /dev/null)
+  int out = -1;             // becomes descriptor 1 (-1: closed)
+  bool terminal = false;    // `in` is a pty slave to become the controlling terminal
+  const char* lcAll = "C";  // LC_ALL of the child
   void (*prepare)() = nullptr;
 };
 
@@ -154,6 +154,7 @@ class TempFile {
     }
     return all;
   }
+
  private:
   int fd_;
   std::string path_;
@@ -251,18 +252,37 @@ TEST(Stop, ReportFollowsTheBufferedOutput) {
   const EndCase cases[] = {
       {"normal end", {"text:x", "line"}, "", 0, "x\r\n"},
       {"end with a code", {"text:x", "end:7", "text:y"}, "", 7, "x"},
-      {"error code's low 8 bits", {"text:x", "error:300"}, "", 44,
+      {"error code's low 8 bits",
+       {"text:x", "error:300"},
+       "",
+       44,
        "xRuntime error 044 at 0000:0000.\r\n"},
-      {"missing file", {"text:hello", "line", "file:missing.txt"}, "", 2,
+      {"missing file",
+       {"text:hello", "line", "file:missing.txt"},
+       "",
+       2,
        "hello\r\nRuntime error 002 at 0001:0002.\r\n"},
       {"missing folder", {"file:nodir/t.6"}, "", 3, "Runtime error 003 at 0001:0002.\r\n"},
-      {"Real overflow", {"fill:5", "overflow"}, "", 205, "abcdeRuntime error 205 at 0006:0000.\r\n"},
+      {"Real overflow",
+       {"fill:5", "overflow"},
+       "",
+       205,
+       "abcdeRuntime error 205 at 0006:0000.\r\n"},
       {"integer division by zero", {"div0"}, "", 200, "Runtime error 200 at 0007:0000.\r\n"},
-      {"bad number", {"readint", "readint"}, "7 12abc 5", 106,
+      {"bad number",
+       {"readint", "readint"},
+       "7 12abc 5",
+       106,
        "7\r\nRuntime error 106 at 0005:0000.\r\n"},
-      {"empty input gives 0", {"readint", "readreal", "atend"}, "", 0,
+      {"empty input gives 0",
+       {"readint", "readreal", "atend"},
+       "",
+       0,
        "0\r\n 0.0000000000E+00\r\nT"},
-      {"more than a block", {"fill:200", "error:5"}, "", 5,
+      {"more than a block",
+       {"fill:200", "error:5"},
+       "",
+       5,
        Letters(200) + "Runtime error 005 at 0000:0000.\r\n"},
   };
   for (const EndCase& e : cases) {

@@ -83,8 +83,7 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 // One pass over t.<size>: every case read by the programs' rules and
 // measured by the four measures.
 Row ReadSize(const std::string& dir, int size, const expreport::Uniform& uniform) {
-  const std::string path =
-      JoinPath(dir, "t." + std::string(textio::IntegerText(size).view()));
+  const std::string path = JoinPath(dir, "t." + std::string(textio::IntegerText(size).view()));
   int fd = -1;
   textio::IoStatus opened = textio::platform::OpenForReading(path.c_str(), &fd);
   if (!opened.ok()) {
@@ -200,14 +199,12 @@ int DrawChart(const std::vector<Row>& rows, const std::string& path) {
   }
   std::string svg;
   switch (RunGnuplot(script, &svg)) {
-    case Chart::kDrawn:
-      return WriteFile(path, svg) ? expreport::kExitOk : expreport::kExitOutput;
+    case Chart::kDrawn: return WriteFile(path, svg) ? expreport::kExitOk : expreport::kExitOutput;
     case Chart::kNoGnuplot:
       Complain("gnuplot not found: install it (Debian: apt-get install gnuplot-nox) to draw " +
                path);
       return expreport::kExitNoGnuplot;
-    case Chart::kFailed:
-      break;
+    case Chart::kFailed: break;
   }
   return expreport::kExitOutput;
 }
@@ -260,8 +257,7 @@ int main(int argc, char** argv) {
     return expreport::kExitUsage;
   }
   if (parsed.options.help || parsed.options.version) {
-    std::fputs(parsed.options.help ? expreport::kUsage : "expreport " NUMCON_VERSION "\n",
-               stdout);
+    std::fputs(parsed.options.help ? expreport::kUsage : "expreport " NUMCON_VERSION "\n", stdout);
     return std::fflush(stdout) == 0 ? expreport::kExitOk : expreport::kExitOutput;
   }
   return Run(parsed.options);

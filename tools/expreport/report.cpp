@@ -17,8 +17,7 @@
 
 namespace expreport {
 
-const char* const kMeasureNames[kMeasureCount] = {"subrounds", "pairhalf", "pairdiv",
-                                                  "pairscan"};
+const char* const kMeasureNames[kMeasureCount] = {"subrounds", "pairhalf", "pairdiv", "pairscan"};
 
 const char kUsage[] =
     "usage: expreport [DIR] [--csv FILE] [--svg FILE] [--uniform A..B]\n"
@@ -76,8 +75,8 @@ std::string ParseUniform(std::string_view value, Uniform& uniform) {
   int high = 0;
   if (dots == std::string_view::npos || !ParseBound(value.substr(0, dots), &low) ||
       !ParseBound(value.substr(dots + 2), &high)) {
-    return "--uniform needs A..B, two integers within -32768..32767, not '" +
-           std::string(value) + "'";
+    return "--uniform needs A..B, two integers within -32768..32767, not '" + std::string(value) +
+           "'";
   }
   if (low > high) return "--uniform " + std::string(value) + ": A is greater than B";
   uniform = Uniform{true, low, high};
@@ -108,13 +107,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
 
 // --- Expected means ---
 
-double ExpectedDistinct(int k, int n) {
-  return k * (1.0 - std::pow(1.0 - 1.0 / k, n));
-}
+double ExpectedDistinct(int k, int n) { return k * (1.0 - std::pow(1.0 - 1.0 / k, n)); }
 
-double ExpectedPairScan(int k, int n) {
-  return n - n * (n - 1.0) / (2.0 * k);
-}
+double ExpectedPairScan(int k, int n) { return n - n * (n - 1.0) / (2.0 * k); }
 
 bool ExpectedMean(Measure measure, const Uniform& uniform, int n, double* mean) {
   if (!uniform.given) return false;
@@ -238,11 +233,11 @@ Row FailedRow(int size, int code, textio::Location where, bool atOpen, uint64_t 
 
 namespace {
 
-const char kMark[] = "\xE2\x80\xA0";     // † after a wrapped figure
-const char kBar[] = "\xE2\x94\x82";      // │ between column groups
-const char kRule[] = "\xE2\x94\x80";     // ─
-const char kCross[] = "\xE2\x94\xBC";    // ┼
-const char kMinus[] = "\xE2\x88\x92";    // − in the notes
+const char kMark[] = "\xE2\x80\xA0";      // † after a wrapped figure
+const char kBar[] = "\xE2\x94\x82";       // │ between column groups
+const char kRule[] = "\xE2\x94\x80";      // ─
+const char kCross[] = "\xE2\x94\xBC";     // ┼
+const char kMinus[] = "\xE2\x88\x92";     // − in the notes
 const char kEllipsis[] = "\xE2\x80\xA6";  // …
 
 // Characters, not bytes: UTF-8 continuation bytes take no column.
@@ -303,7 +298,8 @@ Line HeaderLine(int groups) {
   Line line;
   line.cells = {"size", "cases"};
   for (int g = 0; g < groups; ++g) {
-    for (const char* name : kMeasureNames) line.cells.push_back(g == 0 ? std::string(name) + " " : name);
+    for (const char* name : kMeasureNames)
+      line.cells.push_back(g == 0 ? std::string(name) + " " : name);
   }
   return line;
 }
@@ -311,7 +307,8 @@ Line HeaderLine(int groups) {
 Line RowLine(const Row& row, int groups) {
   Line line;
   line.cells = {std::to_string(row.size), std::to_string(row.cases)};
-  for (int m = 0; m < kMeasureCount; ++m) line.cells.push_back(row.figure[m] + (row.wrapped[m] ? kMark : " "));
+  for (int m = 0; m < kMeasureCount; ++m)
+    line.cells.push_back(row.figure[m] + (row.wrapped[m] ? kMark : " "));
   for (int m = 0; m < kMeasureCount; ++m) line.cells.push_back(row.mean[m]);
   if (groups == 3) {
     for (int m = 0; m < kMeasureCount; ++m) line.cells.push_back(row.expected[m]);
@@ -340,7 +337,8 @@ std::string GroupTitles(const Layout& layout, const Uniform& uniform) {
   std::string out = std::string(layout.widths[0] + 2 + layout.widths[1], ' ');
   for (int g = 0; g < layout.groups; ++g) {
     size_t span = 2 * (kMeasureCount - 1);  // the gaps between the group's columns
-    for (int m = 0; m < kMeasureCount; ++m) span += layout.widths[kLeadColumns + g * kMeasureCount + m];
+    for (int m = 0; m < kMeasureCount; ++m)
+      span += layout.widths[kLeadColumns + g * kMeasureCount + m];
     out += "  " + std::string(kBar) + " " + PadRight(titles[g], span);
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -386,8 +384,11 @@ std::string WrapNotes(const std::vector<Row>& rows) {
   if (notes.empty()) return "";
   return std::string(kMark) +
          " wrapped: the program adds the counts into a 16-bit total, which wraps around "
-         "(modulo 65536) without a message once it leaves " + kMinus + "32768..32767, so the "
-         "figure shows the wrapped total / 100:\n" + notes;
+         "(modulo 65536) without a message once it leaves " +
+         kMinus +
+         "32768..32767, so the "
+         "figure shows the wrapped total / 100:\n" +
+         notes;
 }
 
 std::string FailureNotes(const std::vector<Row>& rows) {
@@ -444,8 +445,9 @@ std::string FormatTable(const std::vector<Row>& rows, const Uniform& uniform,
              ": the programs stop here with " + row.report + "\n";
     }
   }
-  out += "\nprinted: what subrounds, pairhalf, pairdiv and pairscan print, the total / 100 "
-         "whatever the number of cases; mean: the exact total / the number of cases.\n";
+  out +=
+      "\nprinted: what subrounds, pairhalf, pairdiv and pairscan print, the total / 100 "
+      "whatever the number of cases; mean: the exact total / the number of cases.\n";
   if (uniform.given) out += UniformNote(uniform);
   out += WrapNotes(rows) + FailureNotes(rows);
   return out;
@@ -482,7 +484,8 @@ bool GnuplotScript(const std::vector<Row>& rows, std::string* script) {
     if (!row.read || row.cases == 0) continue;
     data += std::to_string(row.size);
     for (const std::string& mean : row.mean) data += " " + DataField(mean);
-    data += " " + DataField(row.expected[kSubrounds]) + " " + DataField(row.expected[kPairscan]) + "\n";
+    data +=
+        " " + DataField(row.expected[kSubrounds]) + " " + DataField(row.expected[kPairscan]) + "\n";
     for (int m = 0; m < kMeasureCount; ++m) anyExpected[m] |= !row.expected[m].empty();
   }
   if (data.empty()) return false;
@@ -502,9 +505,10 @@ bool GnuplotScript(const std::vector<Row>& rows, std::string* script) {
       data + "EOD\n";
   std::string plot;
   for (int m = 0; m < kMeasureCount; ++m) {
-    plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + "$means using 1:" +
-            std::to_string(2 + m) + " with linespoints pt 7 ps 0.6 lw 2 lc rgb '" + kColours[m] +
-            "' title '" + kMeasureNames[m] + "'";
+    plot += std::string(plot.empty() ? "plot " : ", \\\n     ") +
+            "$means using 1:" + std::to_string(2 + m) +
+            " with linespoints pt 7 ps 0.6 lw 2 lc rgb '" + kColours[m] + "' title '" +
+            kMeasureNames[m] + "'";
   }
   for (int m : {kSubrounds, kPairscan}) {
     if (!anyExpected[m]) continue;

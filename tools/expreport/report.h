@@ -81,11 +81,11 @@ constexpr int32_t kTotalLow = -32768;  // the range of a 16-bit total
 constexpr int32_t kTotalHigh = 32767;
 
 struct MeasureTotal {
-  int16_t programTotal = 0;    // the 16-bit wrap-around total of an integer measure
-  real::Real realTotal;        // the Real total of pairhalf
-  int64_t exactHalves = 0;     // the exact total, in halves (pairhalf counts halves)
-  uint64_t firstOutside = 0;   // the case at which the exact total first left
-                               // kTotalLow..kTotalHigh, 0: never
+  int16_t programTotal = 0;   // the 16-bit wrap-around total of an integer measure
+  real::Real realTotal;       // the Real total of pairhalf
+  int64_t exactHalves = 0;    // the exact total, in halves (pairhalf counts halves)
+  uint64_t firstOutside = 0;  // the case at which the exact total first left
+                              // kTotalLow..kTotalHigh, 0: never
 };
 
 struct SizeTotals {
@@ -107,17 +107,17 @@ struct Row {
   bool read = false;  // false: the file could not be opened or read
 
   // A size that could not be read: what the programs stop with there.
-  int code = 0;            // the run-time error code, also their exit code
-  std::string report;      // their report line, without its CR LF
-  bool atOpen = true;      // the open failed (else a read, after casesRead cases)
+  int code = 0;        // the run-time error code, also their exit code
+  std::string report;  // their report line, without its CR LF
+  bool atOpen = true;  // the open failed (else a read, after casesRead cases)
 
   uint64_t cases = 0;
-  std::string figure[kMeasureCount];    // as the program prints it, without padding
-  bool wrapped[kMeasureCount] = {};     // the 16-bit total wrapped around
+  std::string figure[kMeasureCount];  // as the program prints it, without padding
+  bool wrapped[kMeasureCount] = {};   // the 16-bit total wrapped around
   uint64_t firstOutside[kMeasureCount] = {};
   int64_t exactTotal[kMeasureCount] = {};  // integer measures only
-  std::string mean[kMeasureCount];      // four decimals; empty without cases
-  std::string expected[kMeasureCount];  // four decimals; empty where none
+  std::string mean[kMeasureCount];         // four decimals; empty without cases
+  std::string expected[kMeasureCount];     // four decimals; empty where none
 };
 
 // The row of a size read to its end.

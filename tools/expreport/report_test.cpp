@@ -15,7 +15,8 @@ namespace {
 // --- The command line ---
 
 TEST(ParseArguments, TakesTheOptions) {
-  ParsedArguments p = ParseArguments({"sets", "--csv", "a.csv", "--svg=b.svg", "--uniform", "-5..10"});
+  ParsedArguments p =
+      ParseArguments({"sets", "--csv", "a.csv", "--svg=b.svg", "--uniform", "-5..10"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.dir, "sets");
   EXPECT_EQ(p.options.csvPath, "a.csv");
@@ -69,13 +70,19 @@ TEST(DecimalText, RoundsTheExactQuotient) {
     const char* text;
   };
   const Case cases[] = {
-      {10, 3, "3.3333"},      {20, 3, "6.6667"},  {-1, 3, "-0.3333"},
-      {0, 7, "0.0000"},       {24, 1, "24.0000"}, {1, 20000, "0.0001"},  // halfway: up
-      {-1, 20000, "-0.0001"}, {1, 20001, "0.0000"},
+      {10, 3, "3.3333"},
+      {20, 3, "6.6667"},
+      {-1, 3, "-0.3333"},
+      {0, 7, "0.0000"},
+      {24, 1, "24.0000"},
+      {1, 20000, "0.0001"},  // halfway: up
+      {-1, 20000, "-0.0001"},
+      {1, 20001, "0.0000"},
       {-1, 30000, "0.0000"},  // rounds to zero: no minus sign
       {INT64_C(9000000000000000000), 1, "9000000000000000000.0000"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecimalText(c.num, c.den, 4), c.text) << c.num << "/" << c.den;
+  for (const Case& c : cases)
+    EXPECT_EQ(DecimalText(c.num, c.den, 4), c.text) << c.num << "/" << c.den;
 }
 
 // --- Expected means against every case of n values from k ---
@@ -243,10 +250,14 @@ TEST(FormatTable, AlignsTheColumnsAndExplains) {
   EXPECT_EQ(lines[5].substr(0, 4), "   6");
   EXPECT_NE(lines[5].find("0.10 "), std::string::npos);
   EXPECT_NE(lines[7].find("-327.52\xE2\x80\xA0"), std::string::npos);  // the mark
-  EXPECT_EQ(lines[6], "   8  t.8 not found: the programs stop here with Runtime error 002 at 0001:0002.");
-  EXPECT_NE(table.find("size 24, subrounds, pairdiv, pairscan: the total leaves the range at case 1366 of 1366; "
-                       "true total 32784, printed as \xE2\x88\x92" "32752 / 100"),
-            std::string::npos);
+  EXPECT_EQ(lines[6],
+            "   8  t.8 not found: the programs stop here with Runtime error 002 at 0001:0002.");
+  EXPECT_NE(
+      table.find(
+          "size 24, subrounds, pairdiv, pairscan: the total leaves the range at case 1366 of 1366; "
+          "true total 32784, printed as \xE2\x88\x92"
+          "32752 / 100"),
+      std::string::npos);
   EXPECT_NE(table.find("The programs stop at size 8 with that report and exit code 2"),
             std::string::npos);
   EXPECT_EQ(table.find("expected"), std::string::npos);

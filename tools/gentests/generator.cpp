@@ -46,8 +46,8 @@ bool ParseValue(std::string_view text, int& value) {
 enum OptionId { kCases, kMin, kMax, kSeed, kForce, kHelp };
 
 constexpr tools::OptionSpec kOptionSpecs[] = {
-    {"--cases", kCases, true, false}, {"--min", kMin, true, false},
-    {"--max", kMax, true, false},     {"--seed", kSeed, true, false},
+    {"--cases", kCases, true, false},  {"--min", kMin, true, false},
+    {"--max", kMax, true, false},      {"--seed", kSeed, true, false},
     {"--force", kForce, false, false}, {"--help", kHelp, false, true},
     {"-h", kHelp, false, true},
 };
@@ -71,12 +71,8 @@ std::string ApplyOption(int id, std::string_view name, std::string_view text, vo
       if (ParseUnsigned(text, std::numeric_limits<std::uint64_t>::max(), options.seed)) return "";
       return std::string(name) + " wants a whole number 0..18446744073709551615, not " +
              Quoted(text);
-    case kForce:
-      options.force = true;
-      return "";
-    case kHelp:
-      options.help = true;
-      return "";
+    case kForce: options.force = true; return "";
+    case kHelp: options.help = true; return "";
   }
   return "";
 }
@@ -242,7 +238,8 @@ WrapRisk Assess(Program program, std::uint64_t cases, int low, int high) {
     if (bounds.lowest < 0) {
       risk.safeCases = std::min<std::uint64_t>(risk.safeCases, kLowestTotal / bounds.lowest);
     }
-    const bool wraps = count * bounds.highest > kLargestTotal || count * bounds.lowest < kLowestTotal;
+    const bool wraps =
+        count * bounds.highest > kLargestTotal || count * bounds.lowest < kLowestTotal;
     if (wraps && risk.firstSize == 0) risk.firstSize = n;
   }
   return risk;
@@ -252,12 +249,14 @@ WrapRisk Assess(Program program, std::uint64_t cases, int low, int high) {
 
 std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high) {
   std::uint64_t valuesPerCase = 0;
-  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) valuesPerCase += static_cast<std::uint64_t>(n);
+  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep)
+    valuesPerCase += static_cast<std::uint64_t>(n);
   return cases * valuesPerCase * std::max(LineBytes(low), LineBytes(high));
 }
 
 WrapRisks AssessWrap(std::uint64_t cases, int low, int high) {
-  return {Assess(Program::kSubrounds, cases, low, high), Assess(Program::kPairDiv, cases, low, high),
+  return {Assess(Program::kSubrounds, cases, low, high),
+          Assess(Program::kPairDiv, cases, low, high),
           Assess(Program::kPairScan, cases, low, high)};
 }
 

@@ -41,9 +41,8 @@ TEST(SplitMix64, PublishedOutputs) {
 }
 
 TEST(Xoshiro256StarStar, FirstOutputsOfDefaultSeed) {
-  const std::uint64_t expected[] = {0xB3F2AF6D0FC710C5u, 0x853B559647364CEAu,
-                                    0x92F89756082A4514u, 0x642E1C7BC266A3A7u,
-                                    0xB27A48E29A233673u, 0x24C123126FFDA722u};
+  const std::uint64_t expected[] = {0xB3F2AF6D0FC710C5u, 0x853B559647364CEAu, 0x92F89756082A4514u,
+                                    0x642E1C7BC266A3A7u, 0xB27A48E29A233673u, 0x24C123126FFDA722u};
   Generator gen = SeedGenerator(kDefaultSeed);
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(NextRandom(gen), expected[i]) << "output " << i;
@@ -115,8 +114,8 @@ TEST(DrawValue, StaysInRangeAndCoversIt) {
   struct Case {
     int low, high;
   };
-  const Case cases[] = {{1, 10}, {-3, 3}, {5, 5}, {-32768, -32767}, {32766, 32767},
-                        {-32768, -32753}, {32752, 32767}, {-32768, 32767}};
+  const Case cases[] = {{1, 10},        {-3, 3},          {5, 5},         {-32768, -32767},
+                        {32766, 32767}, {-32768, -32753}, {32752, 32767}, {-32768, 32767}};
   const std::uint64_t seed = 20240917;
   for (const Case& c : cases) {
     Generator gen = SeedGenerator(seed);
@@ -197,7 +196,8 @@ TEST(ParseArguments, GoodArgumentLists) {
       {{"--seed", "0"}, With([](Options& o) { o.seed = 0; })},
       {{"--seed", "18446744073709551615"}, With([](Options& o) { o.seed = UINT64_MAX; })},
       // Options and the directory in any order.
-      {{"--force", "d", "--seed", "9"}, With([](Options& o) { o.dir = "d", o.force = true, o.seed = 9; })},
+      {{"--force", "d", "--seed", "9"},
+       With([](Options& o) { o.dir = "d", o.force = true, o.seed = 9; })},
       // --help wins over what follows it.
       {{"--help"}, With([](Options& o) { o.help = true; })},
       {{"d", "-h", "--bogus", "e"}, With([](Options& o) { o.dir = "d", o.help = true; })},
@@ -333,7 +333,8 @@ TEST(WriteFileText, ParsesBackToTheDraws) {
 TEST(WriteFileText, BlockSizeDoesNotChangeTheText) {
   const Collected whole = Collect(10, 300, -32768, 32767, 4);
   ASSERT_EQ(whole.blockLengths.size(), 1u);
-  for (std::size_t blockSize : {std::size_t{8}, std::size_t{9}, std::size_t{15}, std::size_t{4096}}) {
+  for (std::size_t blockSize :
+       {std::size_t{8}, std::size_t{9}, std::size_t{15}, std::size_t{4096}}) {
     const Collected cut = Collect(10, 300, -32768, 32767, 4, blockSize);
     EXPECT_EQ(cut.text, whole.text) << "block size " << blockSize;
     for (std::size_t length : cut.blockLengths) {
@@ -364,7 +365,6 @@ TEST(WriteFileText, StopsWhenTheSinkFails) {
   EXPECT_EQ(calls, 1);
 }
 
-
 // --- Guards before writing ---------------------------------------------------
 
 // The bound is exact for a range of one value, and the writer's text agrees.
@@ -375,12 +375,18 @@ TEST(BytesNeeded, BoundsTheTextOfTheTenFiles) {
     std::uint64_t bytes;
   };
   const Case table[] = {
-      {0, 1, 10, 0},        {1, 1, 10, 150 * 4},  {100, 1, 10, 100 * 150 * 4},
-      {1, -9, 5, 150 * 4},  {1, -5, 10, 150 * 4}, {1, -32768, -32768, 150 * 8},
-      {1, 0, 0, 150 * 3},   {kMaxCases, -32768, 32767, kMaxCases * 150 * 8},
+      {0, 1, 10, 0},
+      {1, 1, 10, 150 * 4},
+      {100, 1, 10, 100 * 150 * 4},
+      {1, -9, 5, 150 * 4},
+      {1, -5, 10, 150 * 4},
+      {1, -32768, -32768, 150 * 8},
+      {1, 0, 0, 150 * 3},
+      {kMaxCases, -32768, 32767, kMaxCases * 150 * 8},
   };
   for (const Case& c : table) {
-    EXPECT_EQ(BytesNeeded(c.cases, c.low, c.high), c.bytes) << c.cases << " " << c.low << ".." << c.high;
+    EXPECT_EQ(BytesNeeded(c.cases, c.low, c.high), c.bytes)
+        << c.cases << " " << c.low << ".." << c.high;
   }
   for (int value : {-32768, -10, 7, 32767}) {
     std::uint64_t written = 0;
@@ -442,8 +448,10 @@ TEST(AssessWrap, BoundaryCaseCountsAndRanges) {
     const std::pair<WrapRisk, WrapRisk> programs[] = {
         {risks.subrounds, c.subrounds}, {risks.pairdiv, c.pairdiv}, {risks.pairscan, c.pairscan}};
     for (const auto& [got, want] : programs) {
-      EXPECT_EQ(got.firstSize, want.firstSize) << c.cases << " cases of " << c.low << ".." << c.high;
-      EXPECT_EQ(got.safeCases, want.safeCases) << c.cases << " cases of " << c.low << ".." << c.high;
+      EXPECT_EQ(got.firstSize, want.firstSize)
+          << c.cases << " cases of " << c.low << ".." << c.high;
+      EXPECT_EQ(got.safeCases, want.safeCases)
+          << c.cases << " cases of " << c.low << ".." << c.high;
     }
     const bool wraps = c.subrounds.firstSize + c.pairdiv.firstSize + c.pairscan.firstSize != 0;
     EXPECT_EQ(WrapWarning(c.cases, c.low, c.high).empty(), !wraps) << c.cases;

@@ -1,9 +1,9 @@
 // gentests: writes the test sets t.6, t.8, ..., t.24 (see generator.h).
 // First checks that none of the ten files exists (unless --force) and that
-// the folder's file system has room for them; then writes all ten under temporary names in the same directory and only when
-// every one is complete renames them into place, so a write error or a break
-// leaves no partial file and no new file at all. (Only a rename failing
-// after all ten are written can leave the earlier ones renamed.)
+// the folder's file system has room for them; then writes all ten under temporary names in the same
+// directory and only when every one is complete renames them into place, so a write error or a
+// break leaves no partial file and no new file at all. (Only a rename failing after all ten are
+// written can leave the earlier ones renamed.)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -178,7 +178,8 @@ int Run(const Options& options) {
   }
   if (int status = CheckTargets(files, options.force); status != gentests::kExitOk) return status;
   if (int status = CheckSpace(options); status != gentests::kExitOk) return status;
-  if (const std::string warning = gentests::WrapWarning(options.cases, options.low, options.high); !warning.empty()) {
+  if (const std::string warning = gentests::WrapWarning(options.cases, options.low, options.high);
+      !warning.empty()) {
     Complain(warning);
   }
 
@@ -194,7 +195,8 @@ int Run(const Options& options) {
       if (created) {
         Complain("cannot write " + file.path + ": " + std::strerror(error));
       } else {
-        Complain("cannot create files in " + options.dir + ": " + CreateFailure(options.dir, error));
+        Complain("cannot create files in " + options.dir + ": " +
+                 CreateFailure(options.dir, error));
       }
       return gentests::kExitIoError;
     }

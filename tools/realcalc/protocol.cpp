@@ -111,8 +111,8 @@ std::optional<int64_t> ParseIntOperand(std::string_view word, int64_t lo, int64_
   }
   if (negative) v = -v;
   if (v < lo || v > hi) {
-    *why = "out of range " + std::to_string(lo) + ".." + std::to_string(hi) + ": " +
-           std::string(word);
+    *why =
+        "out of range " + std::to_string(lo) + ".." + std::to_string(hi) + ": " + std::string(word);
     return std::nullopt;
   }
   return v;
@@ -243,13 +243,20 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"add", 2, 0, false, Add},         {"sub", 2, 0, false, Sub},
-    {"mul", 2, 0, false, Mul},         {"div", 2, 0, false, Div},
-    {"cmp", 2, 0, false, Cmp},         {"abs", 1, 0, false, Abs},
-    {"times10", 1, 0, false, Times10}, {"int", 0, 1, false, Int},
-    {"int16", 0, 1, false, Int16},     {"pow10", 0, 1, false, Pow10},
-    {"scale", 1, 1, false, Scale},     {"fixed", 1, 2, false, Fixed},
-    {"sci", 1, 1, false, Sci},         {"parse", 0, 0, true, ParseText},
+    {"add", 2, 0, false, Add},
+    {"sub", 2, 0, false, Sub},
+    {"mul", 2, 0, false, Mul},
+    {"div", 2, 0, false, Div},
+    {"cmp", 2, 0, false, Cmp},
+    {"abs", 1, 0, false, Abs},
+    {"times10", 1, 0, false, Times10},
+    {"int", 0, 1, false, Int},
+    {"int16", 0, 1, false, Int16},
+    {"pow10", 0, 1, false, Pow10},
+    {"scale", 1, 1, false, Scale},
+    {"fixed", 1, 2, false, Fixed},
+    {"sci", 1, 1, false, Sci},
+    {"parse", 0, 0, true, ParseText},
     {"parseint", 0, 0, true, ParseIntText},
 };
 
