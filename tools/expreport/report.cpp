@@ -129,16 +129,6 @@ bool ExpectedMean(Measure measure, const Uniform& uniform, int n, double* mean) 
 
 namespace {
 
-// Twice a Real that is a whole or half number (every count of pairhalf is):
-// its value m 2^(E - 168) doubled is m 2^(E - 167), a whole number. The
-// counts lie between 3 and 24, so the shift is about 34 and loses no bit.
-int64_t HalvesOf(real::Real x) {
-  if (real::IsZero(x)) return 0;
-  const int shift = 167 - real::Exp(x);
-  const int64_t magnitude = shift >= 64 ? 0 : static_cast<int64_t>(real::Sig(x) >> shift);
-  return real::Sign(x) ? -magnitude : magnitude;
-}
-
 void AddInteger(MeasureTotal& total, int16_t count, uint64_t caseNumber) {
   total.programTotal = experiment::Wrap16(total.programTotal + count);
   total.exactHalves += 2 * int64_t{count};
@@ -152,14 +142,12 @@ void AddInteger(MeasureTotal& total, int16_t count, uint64_t caseNumber) {
 
 void AddCase(SizeTotals& totals, const experiment::CaseArray& a, int n) {
   const uint64_t caseNumber = ++totals.cases;
-  experiment::CaseArray work = a;
-  AddInteger(totals.measure[kSubrounds], experiment::CountRounds(work, n), caseNumber);
+  AddInteger(totals.measure[kSubrounds], experiment::CountRoundsOf(a, n), caseNumber);
 
   MeasureTotal& half = totals.measure[kPairhalf];
-  const real::Real count = experiment::PairHalfCount(a, n);
-  // A Real total of counts of at most 24 stays far below the Real range.
-  half.realTotal = real::RealAdd(half.realTotal, count).value;
-  half.exactHalves += HalvesOf(count);
+  const int halves = experiment::PairHalfHalves(a, n);
+  half.realTotal.Add(halves);
+  half.exactHalves += halves;
 
   AddInteger(totals.measure[kPairdiv], experiment::PairDivCount(a, n), caseNumber);
   AddInteger(totals.measure[kPairscan], experiment::PairScanCount(a, n), caseNumber);
@@ -200,7 +188,8 @@ Row MakeRow(int size, const SizeTotals& totals, const Uniform& uniform) {
   for (int m = 0; m < kMeasureCount; ++m) {
     const MeasureTotal& t = totals.measure[m];
     const bool isReal = m == kPairhalf;
-    const real::Real programTotal = isReal ? t.realTotal : real::RealFromInteger(t.programTotal);
+    const real::Real programTotal =
+        isReal ? t.realTotal.Total() : real::RealFromInteger(t.programTotal);
     row.figure[m] = std::string(textio::FixedText(experiment::AverageOf(programTotal), 2).view());
     if (!isReal) {
       row.exactTotal[m] = t.exactHalves / 2;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/driver.h"
 #include "experiment/measures.h"
 #include "real/real.h"
 #include "textio/status.h"
@@ -81,11 +82,11 @@ constexpr int32_t kTotalLow = -32768;  // the range of a 16-bit total
 constexpr int32_t kTotalHigh = 32767;
 
 struct MeasureTotal {
-  int16_t programTotal = 0;   // the 16-bit wrap-around total of an integer measure
-  real::Real realTotal;       // the Real total of pairhalf
-  int64_t exactHalves = 0;    // the exact total, in halves (pairhalf counts halves)
-  uint64_t firstOutside = 0;  // the case at which the exact total first left
-                              // kTotalLow..kTotalHigh, 0: never
+  int16_t programTotal = 0;           // the 16-bit wrap-around total of an integer measure
+  experiment::HalvesTotal realTotal;  // the Real total of pairhalf, as the program adds it
+  int64_t exactHalves = 0;            // the exact total, in halves (pairhalf counts halves)
+  uint64_t firstOutside = 0;          // the case at which the exact total first left
+                                      // kTotalLow..kTotalHigh, 0: never
 };
 
 struct SizeTotals {
@@ -94,8 +95,8 @@ struct SizeTotals {
 };
 
 // Adds the four counts of one case (elements 1..n of a) as the four programs
-// add them: CountRounds on a copy (it changes the elements), PairHalfCount
-// to a Real total, PairDivCount and PairScanCount to 16-bit totals.
+// add them: CountRoundsOf, PairDivCount and PairScanCount to 16-bit totals,
+// PairHalfHalves to pairhalf's total of halves.
 void AddCase(SizeTotals& totals, const experiment::CaseArray& a, int n);
 
 // ---------------------------------------------------------------------------
