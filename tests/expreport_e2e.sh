@@ -162,10 +162,18 @@ rc=$?
 [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q 'gnuplot-nox' "$work/stderr" ||
   fail "no gnuplot: the message is not one line naming gnuplot-nox: $(cat "$work/stderr")"
 
-# --- A missing t.14, a t.16 that is a folder: the programs' reports -----------
-for case in missing folder; do
+# --- A missing t.14, a t.16 that is a folder, a t.10 that opens but cannot
+# be read (/proc/self/mem fails its first read with EIO): the programs'
+# reports ---------------------------------------------------------------------
+cases="missing folder"
+[ -r /proc/self/mem ] && cases="$cases unreadable"
+for case in $cases; do
   rm -rf "$work/broken" && cp -r "$work/examples" "$work/broken"
-  if [ "$case" = missing ]; then size=14; rm "$work/broken/t.14"; else size=16; rm "$work/broken/t.16"; mkdir "$work/broken/t.16"; fi
+  case $case in
+    missing) size=14; rm "$work/broken/t.14" ;;
+    folder) size=16; rm "$work/broken/t.16"; mkdir "$work/broken/t.16" ;;
+    unreadable) size=10; rm "$work/broken/t.10"; ln -s /proc/self/mem "$work/broken/t.10" ;;
+  esac
   (cd "$work/broken" && "$bin/subrounds" </dev/null) >"$work/program.out"
   code=$?
   report=$(tail -n 1 "$work/program.out" | tr -d '\r')

@@ -20,7 +20,7 @@
 
 #include "experiment/driver.h"
 #include "textio/convert.h"
-#include "textio/platform.h"
+#include "textio/sources.h"
 #include "textio/textfile.h"
 #include "tools/expreport/report.h"
 #include "version.h"
@@ -37,41 +37,36 @@ void Complain(const std::string& message) {
 
 // --- Reading a test file ---
 
-// The source of a test file: blocks read ahead, handed out 128 bytes a
-// fill (the same bytes in the same order as the programs' fills). A failed
-// read is kept here and ends the data, so that the row can report it.
-constexpr size_t kReadAheadSize = size_t{64} << 10;
-
-struct TestFileSource {
-  int fd = -1;
+// The programs' own source of a test file, with its failures kept here
+// instead of stopping the run: the first failed read ends the data, so that
+// the row can report it.
+struct RecordingSource {
+  textio::Source inner;
   textio::IoStatus failure;
-  size_t pos = 0;
-  size_t end = 0;
-  uint8_t bytes[kReadAheadSize];
 };
 
-TestFileSource source;
+RecordingSource recording;
 
-textio::IoStatus FillFromTestFile(textio::TextFile& f, uint16_t* count) {
-  TestFileSource& s = *static_cast<TestFileSource*>(f.source.context);
-  if (s.pos == s.end && s.failure.ok()) {
-    size_t n = 0;
-    textio::IoStatus status = textio::platform::ReadBlock(s.fd, s.bytes, kReadAheadSize, &n);
-    if (!status.ok()) s.failure = status;
-    s.pos = 0;
-    s.end = status.ok() ? n : 0;
+textio::IoStatus FillRecorded(textio::TextFile& f, uint16_t* count) {
+  *count = 0;
+  if (!recording.failure.ok()) return textio::IoStatus{};
+  textio::IoStatus status = recording.inner.fill(f, count);
+  if (!status.ok()) {
+    recording.failure = status;
+    *count = 0;
   }
-  const size_t n = std::min(s.end - s.pos, size_t{textio::kBufferSize});
-  std::memcpy(f.buffer, s.bytes + s.pos, n);
-  s.pos += n;
-  *count = static_cast<uint16_t>(n);
   return textio::IoStatus{};
 }
 
-textio::IoStatus ReleaseTestFile(textio::TextFile& f) {
-  TestFileSource& s = *static_cast<TestFileSource*>(f.source.context);
-  textio::platform::CloseFile(s.fd);  // read only: nothing is lost if this fails
-  s.fd = -1;
+textio::IoStatus TopUpRecorded(textio::TextFile& f) {
+  if (!recording.failure.ok()) return textio::IoStatus{};
+  textio::IoStatus status = recording.inner.topUp(f);
+  if (!status.ok()) recording.failure = status;
+  return textio::IoStatus{};
+}
+
+textio::IoStatus ReleaseRecorded(textio::TextFile& f) {
+  recording.inner.release(f);  // read only: nothing is lost if this fails
   return textio::IoStatus{};
 }
 
@@ -84,30 +79,32 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 // measured by the four measures.
 Row ReadSize(const std::string& dir, int size, const expreport::Uniform& uniform) {
   const std::string path = JoinPath(dir, "t." + std::string(textio::IntegerText(size).view()));
-  int fd = -1;
-  textio::IoStatus opened = textio::platform::OpenForReading(path.c_str(), &fd);
+  textio::Source inner;
+  textio::IoStatus opened = textio::OpenFileSource(path.c_str(), &inner);
   if (!opened.ok()) {
     return expreport::FailedRow(size, opened.code,
                                 {textio::Operation::kOpen, static_cast<uint16_t>(opened.sysError)},
                                 true, 0);
   }
-  source.fd = fd;
-  source.failure = textio::IoStatus{};
-  source.pos = source.end = 0;
+  recording = RecordingSource{inner, textio::IoStatus{}};
+  textio::Source wrapped = inner;
+  wrapped.fill = FillRecorded;
+  wrapped.release = ReleaseRecorded;
+  if (inner.topUp != nullptr) wrapped.topUp = TopUpRecorded;
   textio::TextFile file;
-  textio::OpenSource(file, textio::Source{FillFromTestFile, ReleaseTestFile, fd, &source});
+  textio::OpenSource(file, wrapped);
   expreport::SizeTotals totals;
   experiment::CaseArray caseArray;
   while (!textio::AtEnd(file)) {
     experiment::ReadCase(file, size, caseArray);
-    if (!source.failure.ok()) break;
+    if (!recording.failure.ok()) break;
     expreport::AddCase(totals, caseArray, size);
   }
   textio::CloseText(file);
-  if (!source.failure.ok()) {
+  if (!recording.failure.ok()) {
     return expreport::FailedRow(
-        size, source.failure.code,
-        {textio::Operation::kFill, static_cast<uint16_t>(source.failure.sysError)}, false,
+        size, recording.failure.code,
+        {textio::Operation::kFill, static_cast<uint16_t>(recording.failure.sysError)}, false,
         totals.cases);
   }
   return expreport::MakeRow(size, totals, uniform);
