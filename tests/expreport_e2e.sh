@@ -162,6 +162,23 @@ rc=$?
 [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q 'gnuplot-nox' "$work/stderr" ||
   fail "no gnuplot: the message is not one line naming gnuplot-nox: $(cat "$work/stderr")"
 
+# --- gnuplot that warns, and gnuplot that fails: its standard error shown
+# only when it fails, then exit 3 and no chart -------------------------------
+mkdir "$work/fakes"
+printf '#!/bin/sh\ncat >/dev/null\necho "fake: cannot draw" >&2\nexit 1\n' >"$work/fakes/gnuplot"
+chmod +x "$work/fakes/gnuplot"
+PATH="$work/fakes:$PATH" "$bin/expreport" "$work/examples" --svg "$work/failed.svg" >/dev/null 2>"$work/stderr"
+rc=$?
+[ "$rc" -eq 3 ] && grep -q '^fake: cannot draw$' "$work/stderr" && grep -q 'gnuplot failed' "$work/stderr" &&
+  [ ! -e "$work/failed.svg" ] || fail "failing gnuplot: exit $rc, errors '$(cat "$work/stderr")'"
+if command -v gnuplot >/dev/null; then
+  printf '#!/bin/sh\necho "fake: a warning" >&2\nexec %s "$@"\n' "$(command -v gnuplot)" >"$work/fakes/gnuplot"
+  PATH="$work/fakes:$PATH" "$bin/expreport" "$work/examples" --svg "$work/warned.svg" >/dev/null 2>"$work/stderr"
+  rc=$?
+  [ "$rc" -eq 0 ] && [ ! -s "$work/stderr" ] && [ -s "$work/warned.svg" ] ||
+    fail "warning gnuplot: exit $rc, errors '$(cat "$work/stderr")'"
+fi
+
 # --- A missing t.14, a t.16 that is a folder, a t.10 that opens but cannot
 # be read (/proc/self/mem fails its first read with EIO): the programs'
 # reports ---------------------------------------------------------------------
@@ -186,6 +203,17 @@ for case in $cases; do
   [ "$(table_figures "$work/stdout" | wc -l)" -eq 9 ] || fail "$case t.$size: the other sizes are not all reported"
   [ "$(grep "^$size," "$work/report.csv")" = "$size,,,,,,,,,,," ] || fail "$case t.$size: CSV row"
 done
+
+# --- Outputs that cannot be written: exit 3 and one line naming each -----------
+for out in "--csv $work/no/such/folder/r.csv" "--svg $work/no/such/folder/r.svg"; do
+  # shellcheck disable=SC2086  # the words are the arguments
+  run "$work/examples" $out
+  [ "$rc" -eq 3 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && [[ $err == *"cannot write $work/no/such/folder/"* ]] ||
+    fail "'$out': exit $rc, message '$err'"
+done
+"$bin/expreport" "$work/examples" >/dev/full 2>"$work/stderr"
+rc=$?
+[ "$rc" -eq 3 ] && grep -q 'cannot write the table' "$work/stderr" || fail "table to /dev/full: exit $rc"
 
 # --- Bad usage: one line on standard error, exit 2, nothing else -------------
 for args in "--bogus" "a b" "--csv" "--uniform 1-10" "--uniform 10..1" "--uniform 0..40000" "--svg="; do

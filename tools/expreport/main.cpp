@@ -129,9 +129,21 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 enum class Chart { kDrawn, kNoGnuplot, kFailed };
 
+// What gnuplot wrote to its standard error, shown only when it failed: a
+// gnuplot that works may still warn (of its own fonts or of the locale).
+void ShowGnuplotErrors(FILE* errors) {
+  if (errors == nullptr) return;
+  std::rewind(errors);
+  char block[4096];
+  for (size_t n; (n = std::fread(block, 1, sizeof block, errors)) > 0;) {
+    std::fwrite(block, 1, n, stderr);
+  }
+}
+
 // Runs gnuplot with `script` on its standard input and collects its
-// standard output. The script (a few kilobytes) fits into the pipe, so it
-// is written whole before the output is read.
+// standard output; its standard error goes to a scratch file. The script
+// (a few kilobytes) fits into the pipe, so it is written whole before the
+// output is read.
 Chart RunGnuplot(const std::string& script, std::string* svg) {
   int in[2];
   int out[2];
@@ -141,10 +153,12 @@ Chart RunGnuplot(const std::string& script, std::string* svg) {
     close(in[1]);
     return Chart::kFailed;
   }
+  FILE* errors = std::tmpfile();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  if (errors != nullptr) posix_spawn_file_actions_adddup2(&actions, fileno(errors), 2);
   char program[] = "gnuplot";
   char* argv[] = {program, nullptr};
   pid_t pid = 0;
@@ -155,6 +169,7 @@ Chart RunGnuplot(const std::string& script, std::string* svg) {
   if (spawned != 0) {
     close(in[1]);
     close(out[0]);
+    if (errors != nullptr) std::fclose(errors);
     if (spawned != ENOENT) Complain(std::string("cannot run gnuplot: ") + std::strerror(spawned));
     return spawned == ENOENT ? Chart::kNoGnuplot : Chart::kFailed;
   }
@@ -177,7 +192,10 @@ Chart RunGnuplot(const std::string& script, std::string* svg) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || svg->empty()) {
+  const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0 || svg->empty();
+  if (failed) ShowGnuplotErrors(errors);
+  if (errors != nullptr) std::fclose(errors);
+  if (failed) {
     Complain("gnuplot failed (" +
              (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                 : std::string("killed")) +
