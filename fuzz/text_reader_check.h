@@ -1,0 +1,175 @@
+// The text reader fuzz targets' common part: the calls (ReadField,
+// SkipLine, AtEnd, ReadIntegerLines) that a fuzz input chooses, a plain
+// reading of the line rules over the data as one string (the model), and
+// the TextFile over a memory source with each call checked as it happens:
+// a field holds at most k bytes, never CR or Ctrl-Z, and is exactly the
+// next bytes of the data, which never lie behind the first Ctrl-Z.
+// RunCalls takes the input apart and gives each call to the model and to
+// every reader, whose answers must equal the model's.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/check.h"
+#include "fuzz/memory_source.h"
+#include "fuzz/stop_catch.h"
+#include "textio/convert.h"
+#include "textio/textfile.h"
+
+namespace fuzz::text_reader {
+
+constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
+
+struct Op {
+  enum Kind { kAtEnd, kField, kSkip, kIntegerLines } kind;
+  int k = 0;
+  int count = 0;  // the lines of kIntegerLines, read as fields of k bytes
+};
+
+constexpr int kMaxLines = 24;
+
+// One call's answer: the field, AtEnd's truth, or the values of the lines.
+struct Answer {
+  Op::Kind kind;
+  bool atEnd = false;
+  std::string_view field;  // into the data (model) or into `bytes` (reader)
+  int32_t values[kMaxLines] = {};
+  char bytes[textio::kFieldLimit];
+};
+
+bool operator==(const Answer& a, const Answer& b);
+
+// The line rules over the data as one string, position by position
+// (text_reader_model.cpp: compiled without the sanitizers and the coverage,
+// which belong to the reader).
+struct ModelReader {
+  std::string_view data;
+  size_t pos = 0;
+
+  bool AtEnd() const;
+  void Run(const Op& op, Answer& a);
+};
+
+// The TextFile over a MemorySource or a WindowSource, each call checked as
+// it happens.
+template <typename MemorySource>
+struct CheckedReader {
+  std::string_view data;
+  size_t firstCtrlZ;
+  MemorySource source;
+  textio::TextFile f;
+
+  CheckedReader(std::string_view d, std::vector<uint16_t> fillSizes)
+      : data(d), firstCtrlZ(std::min(d.find(kCtrlZ), d.size())), source{d, std::move(fillSizes)} {
+    textio::OpenSource(f, source.AsSource());
+  }
+
+  void Run(const Op& op, Answer& a) {
+    a.kind = op.kind;
+    const size_t before = source.Consumed(f);
+    switch (op.kind) {
+      case Op::kAtEnd:
+        a.atEnd = textio::AtEnd(f);
+        FUZZ_CHECK(source.Consumed(f) == before);
+        break;
+      case Op::kField: {
+        textio::Field field = textio::ReadField(f, op.k);
+        std::string_view v = field.view();
+        FUZZ_CHECK(v.size() <= static_cast<size_t>(op.k));
+        FUZZ_CHECK(v.find(kCr) == std::string_view::npos);
+        FUZZ_CHECK(v.find(kCtrlZ) == std::string_view::npos);
+        FUZZ_CHECK(source.Consumed(f) == before + v.size());
+        FUZZ_CHECK(v == data.substr(before, v.size()));
+        std::copy(v.begin(), v.end(), a.bytes);
+        a.field = std::string_view(a.bytes, v.size());
+        break;
+      }
+      case Op::kSkip: textio::SkipLine(f); break;
+      case Op::kIntegerLines: textio::ReadIntegerLines(f, op.k, a.values, op.count); break;
+    }
+    FUZZ_CHECK(f.pos <= f.end && f.end <= textio::kBufferSize);
+    FUZZ_CHECK(source.Consumed(f) <= firstCtrlZ);
+  }
+};
+
+inline Op OpOf(uint8_t b, int k) {
+  switch (b % 5) {
+    case 0: return {Op::kAtEnd};
+    case 1: return {Op::kField, k};
+    case 2: return {Op::kSkip};
+    case 3: return {Op::kIntegerLines, k, 1 + b / 5 % kMaxLines};
+    default: return {Op::kField, 1 + b / 5};
+  }
+}
+
+
+// The input: k (1..255), the fill sizes, the count and bytes of the calls,
+// then the data (its first 512 bytes: four blocks hold every case of the
+// rules, a line longer than a block, a field of 255 bytes, line ends at
+// every block offset; longer data would only slow each run down).
+struct Input {
+  int k;
+  std::vector<uint16_t> fillSizes;
+  std::string_view calls;
+  std::string_view data;
+};
+
+inline Input TakeInput(const uint8_t* bytes, size_t size) {
+  InputReader in{bytes, size};
+  Input input;
+  input.k = 1 + in.Byte() % 255;
+  input.fillSizes = TakeFillSizes(in);
+  input.calls = in.Take(in.Byte() % 32);
+  input.data = in.Take(4 * textio::kBufferSize);
+  return input;
+}
+
+// The calls cycle through their bytes until about twice the data's
+// length, or until they no longer move the model on or it has been at the
+// end for eight calls; the model and each reader take each call in turn
+// and must answer alike. The readers never stop the run: their sources
+// cannot fail.
+template <typename... Readers>
+void RunCalls(const Input& input, Readers&... readers) {
+  ModelReader model{input.data};
+  // The calls cycle with this period; once a whole period and eight calls
+  // more have consumed nothing, the model is where it will stay. At the
+  // end of the data eight calls show that the readers stay there too.
+  const size_t period = input.calls.empty() ? 3 : input.calls.size();
+  const size_t steps = 2 * input.data.size() + 8;
+  size_t idle = 0, atEnd = 0;
+  for (size_t i = 0; i < steps && idle < period + 8 && atEnd < 8; ++i) {
+    uint8_t b = input.calls.empty() ? static_cast<uint8_t>(i % 3)
+                                    : static_cast<uint8_t>(input.calls[i % period]);
+    const Op op = OpOf(b, input.k);
+    const size_t before = model.pos;
+    Answer expected;
+    model.Run(op, expected);
+    (
+        [&] {
+          Answer answer;
+          readers.Run(op, answer);
+          FUZZ_CHECK(answer == expected);
+        }(),
+        ...);
+    idle = model.pos == before ? idle + 1 : 0;
+    atEnd = model.AtEnd() ? atEnd + 1 : 0;
+  }
+  (textio::CloseText(readers.f), ...);
+}
+
+// Runs `body`, which must not stop the run.
+template <typename Body>
+void WithoutStop(Body body) {
+  try {
+    body();
+  } catch (const Stopped& s) {
+    std::fprintf(stderr, "the reader stopped the run with %d\n", s.code);
+    Fail("the reader never stops on an open source", __FILE__, __LINE__);
+  }
+}
+
+}  // namespace fuzz::text_reader
