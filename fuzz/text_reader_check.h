@@ -31,20 +31,17 @@ struct Op {
 
 constexpr int kMaxLines = 24;
 
-// One call's answer: the field, AtEnd's truth, or the values of the lines.
+// The model's answer to one call: AtEnd's truth, the field (into the
+// data), or the values of the lines.
 struct Answer {
-  Op::Kind kind;
   bool atEnd = false;
-  std::string_view field;  // into the data (model) or into `bytes` (reader)
+  std::string_view field;
   int32_t values[kMaxLines] = {};
-  char bytes[textio::kFieldLimit];
 };
 
-bool operator==(const Answer& a, const Answer& b);
-
 // The line rules over the data as one string, position by position
-// (text_reader_model.cpp: compiled without the sanitizers and the coverage,
-// which belong to the reader).
+// (text_reader_model.cpp, with the checks of the answers: compiled without
+// the sanitizers and the coverage, which belong to the reader).
 struct ModelReader {
   std::string_view data;
   size_t pos = 0;
@@ -53,8 +50,16 @@ struct ModelReader {
   void Run(const Op& op, Answer& a);
 };
 
+// A reader's field of at most k bytes (`consumed` of them taken from
+// `rest`, the data from where it began): exactly the next bytes of the
+// data, without CR or Ctrl-Z, and the model's field. And the values of a
+// reader's lines against the model's.
+void CheckField(std::string_view field, int k, std::string_view rest, size_t consumed,
+                const Answer& expected);
+void CheckValues(const int32_t* values, int count, const Answer& expected);
+
 // The TextFile over a MemorySource or a WindowSource, each call checked as
-// it happens.
+// it happens and its answer against the model's.
 template <typename MemorySource>
 struct CheckedReader {
   std::string_view data;
@@ -67,28 +72,25 @@ struct CheckedReader {
     textio::OpenSource(f, source.AsSource());
   }
 
-  void Run(const Op& op, Answer& a) {
-    a.kind = op.kind;
+  void Run(const Op& op, const Answer& expected) {
     const size_t before = source.Consumed(f);
     switch (op.kind) {
       case Op::kAtEnd:
-        a.atEnd = textio::AtEnd(f);
+        FUZZ_CHECK(textio::AtEnd(f) == expected.atEnd);
         FUZZ_CHECK(source.Consumed(f) == before);
         break;
       case Op::kField: {
         textio::Field field = textio::ReadField(f, op.k);
-        std::string_view v = field.view();
-        FUZZ_CHECK(v.size() <= static_cast<size_t>(op.k));
-        FUZZ_CHECK(v.find(kCr) == std::string_view::npos);
-        FUZZ_CHECK(v.find(kCtrlZ) == std::string_view::npos);
-        FUZZ_CHECK(source.Consumed(f) == before + v.size());
-        FUZZ_CHECK(v == data.substr(before, v.size()));
-        std::copy(v.begin(), v.end(), a.bytes);
-        a.field = std::string_view(a.bytes, v.size());
+        CheckField(field.view(), op.k, data.substr(before), source.Consumed(f) - before, expected);
         break;
       }
       case Op::kSkip: textio::SkipLine(f); break;
-      case Op::kIntegerLines: textio::ReadIntegerLines(f, op.k, a.values, op.count); break;
+      case Op::kIntegerLines: {
+        int32_t values[kMaxLines];
+        textio::ReadIntegerLines(f, op.k, values, op.count);
+        CheckValues(values, op.count, expected);
+        break;
+      }
     }
     FUZZ_CHECK(f.pos <= f.end && f.end <= textio::kBufferSize);
     FUZZ_CHECK(source.Consumed(f) <= firstCtrlZ);
@@ -107,9 +109,10 @@ inline Op OpOf(uint8_t b, int k) {
 
 
 // The input: k (1..255), the fill sizes, the count and bytes of the calls,
-// then the data (its first 512 bytes: four blocks hold every case of the
-// rules, a line longer than a block, a field of 255 bytes, line ends at
-// every block offset; longer data would only slow each run down).
+// then the data (its first 384 bytes: three blocks hold every case of the
+// rules, a line longer than a block, a field of 255 bytes from any offset
+// of the first block, line ends at every block offset, several top-ups of
+// a window; longer data would only slow each run down).
 struct Input {
   int k;
   std::vector<uint16_t> fillSizes;
@@ -123,7 +126,7 @@ inline Input TakeInput(const uint8_t* bytes, size_t size) {
   input.k = 1 + in.Byte() % 255;
   input.fillSizes = TakeFillSizes(in);
   input.calls = in.Take(in.Byte() % 32);
-  input.data = in.Take(4 * textio::kBufferSize);
+  input.data = in.Take(3 * textio::kBufferSize);
   return input;
 }
 
@@ -141,20 +144,14 @@ void RunCalls(const Input& input, Readers&... readers) {
   const size_t period = input.calls.empty() ? 3 : input.calls.size();
   const size_t steps = 2 * input.data.size() + 8;
   size_t idle = 0, atEnd = 0;
+  Answer expected;  // each call sets the part of it that the readers check
   for (size_t i = 0; i < steps && idle < period + 8 && atEnd < 8; ++i) {
     uint8_t b = input.calls.empty() ? static_cast<uint8_t>(i % 3)
                                     : static_cast<uint8_t>(input.calls[i % period]);
     const Op op = OpOf(b, input.k);
     const size_t before = model.pos;
-    Answer expected;
     model.Run(op, expected);
-    (
-        [&] {
-          Answer answer;
-          readers.Run(op, answer);
-          FUZZ_CHECK(answer == expected);
-        }(),
-        ...);
+    (readers.Run(op, expected), ...);
     idle = model.pos == before ? idle + 1 : 0;
     atEnd = model.AtEnd() ? atEnd + 1 : 0;
   }

@@ -1,7 +1,8 @@
-// The plain reading of the line rules and the comparison of answers for
-// the text reader fuzz targets. This file is compiled without the
-// sanitizers and the fuzzer's coverage: it is the oracle, not the code
-// under test, and the sanitizers here would cost a third of every run.
+// The plain reading of the line rules for the text reader fuzz targets, and
+// the checks of the readers' answers against it.
+// This file is compiled without the sanitizers and the fuzzer's coverage:
+// it is the oracle, not the code under test, and the sanitizers here would
+// cost a third of every run.
 #include <algorithm>
 
 #include "fuzz/text_reader_check.h"
@@ -28,21 +29,23 @@ void SkipLine(ModelReader& m) {
 
 }  // namespace
 
-bool operator==(const Answer& a, const Answer& b) {
-  if (a.kind != b.kind) return false;
-  switch (a.kind) {
-    case Op::kAtEnd: return a.atEnd == b.atEnd;
-    case Op::kField: return a.field == b.field;
-    case Op::kSkip: return true;
-    case Op::kIntegerLines: return std::equal(a.values, a.values + kMaxLines, b.values);
-  }
-  return false;
+void CheckField(std::string_view field, int k, std::string_view rest, size_t consumed,
+                const Answer& expected) {
+  FUZZ_CHECK(field.size() <= static_cast<size_t>(k));
+  FUZZ_CHECK(field.find(kCr) == std::string_view::npos);
+  FUZZ_CHECK(field.find(kCtrlZ) == std::string_view::npos);
+  FUZZ_CHECK(consumed == field.size());
+  FUZZ_CHECK(field == rest.substr(0, field.size()));
+  FUZZ_CHECK(field.size() == expected.field.size());
+}
+
+void CheckValues(const int32_t* values, int count, const Answer& expected) {
+  FUZZ_CHECK(std::equal(values, values + count, expected.values));
 }
 
 bool ModelReader::AtEnd() const { return !More(*this); }
 
 void ModelReader::Run(const Op& op, Answer& a) {
-  a.kind = op.kind;
   switch (op.kind) {
     case Op::kAtEnd: a.atEnd = AtEnd(); break;
     case Op::kField: a.field = ReadField(*this, op.k); break;
