@@ -24,9 +24,20 @@ constexpr char kUsageShared[] =
     "divided by 100; then waits for one line of standard input and ends.\n"
     "A missing file or another run-time error ends it with its code.\n";
 
-// The program's globals: the test file and the case array live for the run.
+// The program's globals: the test file and the case arrays live for the
+// run. The cases are read a batch at a time, which lets the reading go from
+// case to case without a call for each, and measured in the order read.
+constexpr int kBatch = 32;
 textio::TextFile testFile;
-CaseArray caseArray;
+CaseArray caseArrays[kBatch];
+
+struct CaseRows {
+  int16_t* row[kBatch];
+  CaseRows() {
+    for (int k = 0; k < kBatch; ++k) row[k] = caseArrays[k].element + 1;
+  }
+};
+const CaseRows caseRows;
 
 void WriteAverage(int n, real::Real total) {
   textio::WriteText(kLineStart);
@@ -44,16 +55,20 @@ void RunSize(CaseMeasure measure, int n) {
   int16_t integerTotal = 0;
   real::Real realTotal;
   HalvesTotal halvesTotal;
-  while (!textio::AtEnd(testFile)) {
-    ReadCase(testFile, n, caseArray);
-    if (measure.halves) {
-      halvesTotal.Add(measure.halves(caseArray, n));
-    } else if (measure.real) {
-      realTotal = real::checked::RealAdd(realTotal, measure.real(caseArray, n));
-    } else {
-      integerTotal = Wrap16(integerTotal + measure.integer(caseArray, n));
+  int cases;
+  do {
+    cases = textio::ReadIntegerLineCases(testFile, kFieldWidth, caseRows.row, n, kBatch);
+    for (int k = 0; k < cases; ++k) {
+      const CaseArray& a = caseArrays[k];
+      if (measure.halves) {
+        halvesTotal.Add(measure.halves(a, n));
+      } else if (measure.real) {
+        realTotal = real::checked::RealAdd(realTotal, measure.real(a, n));
+      } else {
+        integerTotal = Wrap16(integerTotal + measure.integer(a, n));
+      }
     }
-  }
+  } while (cases == kBatch);
   if (measure.halves) realTotal = halvesTotal.Total();
   WriteAverage(n, measure.real ? realTotal : real::RealFromInteger(integerTotal));
   textio::CloseText(testFile);

@@ -515,7 +515,45 @@ void ReadLines(TextFile& f, int width, T* values, int count) {
   ReadLinesGeneral(f, width, values, i, count);
 }
 
+// Whole cases in the window, one after another while the byte in front of
+// each lies there and is not Ctrl-Z (so that AtEnd would be false): what
+// ReadLines does case by case, without its handing the next byte to the
+// buffer and back between them. A case that does not lie in the window in
+// the common form goes on through ReadLinesGeneral, which tops it up. Gives
+// the cases read; the buffer is then as ReadLines leaves it.
+int TakeWindowCases(TextFile& f, int width, int16_t* const* cases, int count, int maxCases) {
+  Source& s = f.source;
+  HandBack(f);
+  int k = 0;
+  while (k < maxCases && s.ahead < s.aheadEnd && *s.ahead != kCtrlZ) {
+    int i = 0;
+    s.ahead = TakeLines(s.ahead, s.aheadEnd, width, cases[k], &i, count);
+    ++k;
+    if (i < count) {
+      ReadLinesGeneral(f, width, cases[k - 1], i, count);
+      HandBack(f);
+    }
+  }
+  if (s.ahead < s.aheadEnd) {
+    f.buffer[0] = *s.ahead++;
+    f.end = 1;
+  }
+  return k;
+}
+
 }  // namespace
+
+int ReadIntegerLineCases(TextFile& f, int width, int16_t* const* cases, int count,
+                         int maxCases) {
+  int k = 0;
+  if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
+    k = TakeWindowCases(f, width, cases, count, maxCases);
+  }
+  // The rest (at the end of the window, or from a source of fills) case by
+  // case.
+  while (k < maxCases && !AtEnd(f)) ReadIntegerLines(f, width, cases[k++], count);
+  return k;
+}
 
 void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count) {
   ReadLines(f, width, values, count);

@@ -145,6 +145,15 @@ void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count);
 // The same, with the low 16 bits of each value stored.
 void ReadIntegerLines(TextFile& f, int width, int16_t* values, int count);
 
+// Cases of `count` lines each, while the data last: for k from 0 to
+// maxCases - 1, stopping when AtEnd(f) holds, the lines of case k read
+// into cases[k][0..count) as ReadIntegerLines(f, width, cases[k], count)
+// reads them. Gives the cases read (fewer than maxCases only at the end of
+// the data). The same bytes are consumed as by those calls, and a failed
+// read stops the run at the same byte; cases that lie in the window of a
+// source that has one are taken there one after another.
+int ReadIntegerLineCases(TextFile& f, int width, int16_t* const* cases, int count, int maxCases);
+
 // AtEnd in every case; the inline form looks at a buffered byte itself.
 bool AtEndGeneral(TextFile& f);
 

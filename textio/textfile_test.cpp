@@ -290,6 +290,47 @@ void ExpectWindowReadsLikeCalls(const std::string& data, size_t chunk, int width
   EXPECT_EQ(ReadField(fw, 255).view(), ReadField(fp, 255).view());
 }
 
+// Reads the data in cases as the driver does, maxCases at a time with
+// ReadIntegerLineCases, from a window and from fills only, against AtEnd
+// and the plain calls case by case: the values, the cases, the bytes
+// consumed and the byte where a failing read would stop the run must agree.
+void ExpectCasesReadLikeCalls(const std::string& data, size_t chunk, int width, int count,
+                              int maxCases, size_t failAt) {
+  WindowSource w{data, chunk, failAt}, fills{data, chunk, failAt}, plain{data, kBufferSize, failAt};
+  TextFile fw, ff, fp;
+  OpenWindow(fw, w, true);
+  OpenWindow(ff, fills, false);
+  OpenWindow(fp, plain, false);
+  constexpr int kMaxCases = 400;
+  std::vector<int32_t> expected;
+  while (expected.size() < size_t{kMaxCases} * count && !AtEnd(fp)) {
+    for (int i = 0; i < count; ++i) {
+      Field field = ReadField(fp, width);
+      SkipLine(fp);
+      expected.push_back(static_cast<int16_t>(ParseInteger(field.view()).value));
+    }
+  }
+  for (auto [f, source] : {std::pair{&fw, &w}, std::pair{&ff, &fills}}) {
+    SCOPED_TRACE(source == &w ? "from a window" : "from fills");
+    std::vector<int16_t> cases(size_t{kMaxCases} * count);
+    std::vector<int16_t*> rows(kMaxCases);
+    for (int k = 0; k < kMaxCases; ++k) rows[k] = cases.data() + size_t(k) * count;
+    int read = 0, got;
+    do {
+      got = ReadIntegerLineCases(*f, width, rows.data() + read, count,
+                                 std::min(maxCases, kMaxCases - read));
+      read += got;
+    } while (got == maxCases && read < kMaxCases);
+    ASSERT_EQ(size_t(read) * count, expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(cases[i], expected[i]) << "line " << i;
+    EXPECT_EQ(source->Consumed(*f), plain.Consumed(fp));
+    EXPECT_EQ(source->failedAt, plain.failedAt);
+    EXPECT_EQ(source->failedCall < 0, plain.failedCall < 0);
+    EXPECT_FALSE(source->filledEarly);
+    EXPECT_EQ(AtEnd(*f), AtEnd(fp));
+  }
+}
+
 // Lines in place from a window, in runs of one-digit lines and one line at
 // a time: each line of another kind at every place of a run and every
 // offset of a block, the window ending anywhere, and failing reads.
@@ -345,11 +386,13 @@ TEST(TextFile, IntegerLinesFromAWindowReadLikeTheCalls) {
             SCOPED_TRACE("data [" + data + "], reads of " + std::to_string(chunk) + ", width " +
                          std::to_string(width) + ", lines " + std::to_string(count));
             ExpectWindowReadsLikeCalls(data, chunk, width, count, std::string::npos);
+            ExpectCasesReadLikeCalls(data, chunk, width, count, 1 + shift % 4, std::string::npos);
             if (chunk == 8 && width == 10) {
               for (size_t failAt : {size_t{0}, size_t{1}, 3 * size_t(shift) + 1, data.size() / 2,
                                     data.size() - 1}) {
                 SCOPED_TRACE("a read fails at " + std::to_string(failAt));
                 ExpectWindowReadsLikeCalls(data, chunk, width, count, failAt);
+                ExpectCasesReadLikeCalls(data, chunk, width, count, 3, failAt);
               }
             }
           }
@@ -376,6 +419,11 @@ TEST(TextFile, IntegerLinesFromALongWindow) {
       SCOPED_TRACE("reads of " + std::to_string(chunk) + ", lines " + std::to_string(count));
       ExpectWindowReadsLikeCalls(data, chunk, 10, count, std::string::npos);
       ExpectWindowReadsLikeCalls(data, chunk, 10, count, data.size() - 3000);
+      for (int maxCases : {1, 5, 32}) {
+        SCOPED_TRACE(std::to_string(maxCases) + " cases at a time");
+        ExpectCasesReadLikeCalls(data, chunk, 10, count, maxCases, std::string::npos);
+        ExpectCasesReadLikeCalls(data, chunk, 10, count, maxCases, data.size() - 3000);
+      }
     }
   }
 }
