@@ -5,11 +5,13 @@
 #include "experiment/driver.h"
 
 namespace {
-int16_t SumOfValues(const experiment::CaseArray& a, int n) {
-  int16_t sum = 0;
-  for (int i = 1; i <= n; ++i) sum = experiment::Wrap16(sum + a.element[i]);
-  return sum;
+void SumsOfValues(const experiment::CaseArray* cases, int count, int n, int16_t* sums) {
+  for (int k = 0; k < count; ++k) {
+    int16_t sum = 0;
+    for (int i = 1; i <= n; ++i) sum = experiment::Wrap16(sum + cases[k].element[i]);
+    sums[k] = sum;
+  }
 }
 }  // namespace
 
-int main() { experiment::RunProgram({SumOfValues, nullptr}); }
+int main() { experiment::RunProgram({SumsOfValues}); }

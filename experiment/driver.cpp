@@ -58,15 +58,17 @@ void RunSize(CaseMeasure measure, int n) {
   int cases;
   do {
     cases = textio::ReadIntegerLineCases(testFile, kFieldWidth, caseRows.row, n, kBatch);
-    for (int k = 0; k < cases; ++k) {
-      const CaseArray& a = caseArrays[k];
-      if (measure.halves) {
-        halvesTotal.Add(measure.halves(a, n));
-      } else if (measure.real) {
-        realTotal = real::checked::RealAdd(realTotal, measure.real(a, n));
-      } else {
-        integerTotal = Wrap16(integerTotal + measure.integer(a, n));
+    int16_t counts[kBatch];
+    if (measure.halves) {
+      measure.halves(caseArrays, cases, n, counts);
+      for (int k = 0; k < cases; ++k) halvesTotal.Add(counts[k]);
+    } else if (measure.real) {
+      for (int k = 0; k < cases; ++k) {
+        realTotal = real::checked::RealAdd(realTotal, measure.real(caseArrays[k], n));
       }
+    } else {
+      measure.integers(caseArrays, cases, n, counts);
+      for (int k = 0; k < cases; ++k) integerTotal = Wrap16(integerTotal + counts[k]);
     }
   } while (cases == kBatch);
   if (measure.halves) realTotal = halvesTotal.Total();

@@ -10,14 +10,15 @@
 
 namespace experiment {
 
-// A measure gives a 16-bit count per case, or a Real one (with a Real total).
-// A Real count that is always a whole number of halves may come as that
-// number too (halves, with real(a, n) exactly its half), which the total
-// then adds as an integer.
+// A measure gives 16-bit counts, or a Real one per case (with a Real
+// total). Counts come for a batch of cases at a time, cases[0..count) of
+// size n in out[0..count). A Real count that is always a whole number of
+// halves may come as that number too (halves, with real(a, n) exactly its
+// half), which the total then adds as an integer.
 struct CaseMeasure {
-  int16_t (*integer)(const CaseArray& a, int n) = nullptr;
+  void (*integers)(const CaseArray* cases, int count, int n, int16_t* out) = nullptr;
   real::Real (*real)(const CaseArray& a, int n) = nullptr;
-  int (*halves)(const CaseArray& a, int n) = nullptr;
+  void (*halves)(const CaseArray* cases, int count, int n, int16_t* out) = nullptr;
 };
 
 // The Real total of counts of 0 to 48 halves, the same Real as adding the

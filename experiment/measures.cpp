@@ -286,21 +286,13 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Bounde
   return static_cast<int>(ScanAvx2<kSize>(e, w, n));
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) int BoundedScanAvx2(const CaseArray& a, int n) {
-  switch (n) {
-    case 6: return BoundedScanSized<6>(a, n);
-    case 8: return BoundedScanSized<8>(a, n);
-    case 10: return BoundedScanSized<10>(a, n);
-    case 12: return BoundedScanSized<12>(a, n);
-    case 14: return BoundedScanSized<14>(a, n);
-    case 16: return BoundedScanSized<16>(a, n);
-    case 18: return BoundedScanSized<18>(a, n);
-    case 20: return BoundedScanSized<20>(a, n);
-    case 22: return BoundedScanSized<22>(a, n);
-    case 24: return BoundedScanSized<24>(a, n);
-    default: return BoundedScanSized<0>(a, n);
+template <int kSize>
+struct BoundedScanEach {
+  __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) static int Run(const CaseArray& a,
+                                                                               int n) {
+    return BoundedScanSized<kSize>(a, n);
   }
-}
+};
 
 // The equal pairs j < i: for each i the popcount of its mask below i, the
 // steps independent of one another.
@@ -376,21 +368,13 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int EqualP
   return PairsBelowAvx2<kSize>(e, w, n);
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) int EqualPairsBelowAvx2(const CaseArray& a, int n) {
-  switch (n) {
-    case 6: return EqualPairsSized<6>(a, n);
-    case 8: return EqualPairsSized<8>(a, n);
-    case 10: return EqualPairsSized<10>(a, n);
-    case 12: return EqualPairsSized<12>(a, n);
-    case 14: return EqualPairsSized<14>(a, n);
-    case 16: return EqualPairsSized<16>(a, n);
-    case 18: return EqualPairsSized<18>(a, n);
-    case 20: return EqualPairsSized<20>(a, n);
-    case 22: return EqualPairsSized<22>(a, n);
-    case 24: return EqualPairsSized<24>(a, n);
-    default: return EqualPairsSized<0>(a, n);
+template <int kSize>
+struct EqualPairsEach {
+  __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) static int Run(const CaseArray& a,
+                                                                               int n) {
+    return EqualPairsSized<kSize>(a, n);
   }
-}
+};
 
 void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
   if (used.avx2) {
@@ -429,13 +413,6 @@ inline __attribute__((always_inline)) int BoundedScan(const CaseArray& a, int n)
 __attribute__((target("popcnt"))) int BoundedScanWithPopcount(const CaseArray& a, int n) {
   return BoundedScan(a, n);
 }
-
-int FastBoundedScan(const CaseArray& a, int n) {
-  if (used.avx2) return BoundedScanAvx2(a, n);
-  return used.popcount ? BoundedScanWithPopcount(a, n) : BoundedScan(a, n);
-}
-#else
-int FastBoundedScan(const CaseArray& a, int n) { return BoundedScan(a, n); }
 #endif
 
 // The equal pairs of a case of values 0..63 (the common kind of test file),
@@ -595,21 +572,6 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Distin
   return __builtin_popcountll(seen);
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctSmallAvx2(const CaseArray& a, int n) {
-  switch (n) {
-    case 6: return DistinctSmallSized<6>(a, n);
-    case 8: return DistinctSmallSized<8>(a, n);
-    case 10: return DistinctSmallSized<10>(a, n);
-    case 12: return DistinctSmallSized<12>(a, n);
-    case 14: return DistinctSmallSized<14>(a, n);
-    case 16: return DistinctSmallSized<16>(a, n);
-    case 18: return DistinctSmallSized<18>(a, n);
-    case 20: return DistinctSmallSized<20>(a, n);
-    case 22: return DistinctSmallSized<22>(a, n);
-    case 24: return DistinctSmallSized<24>(a, n);
-    default: return DistinctSmallSized<0>(a, n);
-  }
-}
 
 // The distinct values of a case of positive values, any of them, with
 // AVX2: the elements with no equal one before them; -1 when an element is
@@ -639,25 +601,67 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Distin
   return DistinctByMasksAvx2<kSize>(e, w, n);
 }
 
-__attribute__((target("avx2,bmi,bmi2,popcnt"))) int DistinctPositiveAvx2(const CaseArray& a,
-                                                                         int n) {
+// The distinct values of a case of positive values, -1 for any other:
+// from the set of values seen when they are small (a first value above 64
+// tells at once that the case is not of that kind), else from the masks.
+template <int kSize>
+struct DistinctPositiveEach {
+  __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) static int Run(const CaseArray& a,
+                                                                               int n) {
+    int distinct = -1;
+    if (static_cast<uint16_t>(a.element[1] - 1) < 64) distinct = DistinctSmallSized<kSize>(a, n);
+    if (distinct < 0) distinct = DistinctPositiveSized<kSize>(a, n);
+    return distinct;
+  }
+};
+
+// Each<kSize>::Run(a, n) for every case of a batch, its loop laid out for
+// the size of the test files (kSize; 0 for any other size), which is looked
+// at once for the batch.
+template <template <int> class Each, int kSize>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline void EachCaseSized(
+    const CaseArray* cases, int count, int n, int16_t* out) {
+  for (int k = 0; k < count; ++k) out[k] = static_cast<int16_t>(Each<kSize>::Run(cases[k], n));
+}
+
+template <template <int> class Each>
+__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline void EachCaseAvx2(
+    const CaseArray* cases, int count, int n, int16_t* out) {
   switch (n) {
-    case 6: return DistinctPositiveSized<6>(a, n);
-    case 8: return DistinctPositiveSized<8>(a, n);
-    case 10: return DistinctPositiveSized<10>(a, n);
-    case 12: return DistinctPositiveSized<12>(a, n);
-    case 14: return DistinctPositiveSized<14>(a, n);
-    case 16: return DistinctPositiveSized<16>(a, n);
-    case 18: return DistinctPositiveSized<18>(a, n);
-    case 20: return DistinctPositiveSized<20>(a, n);
-    case 22: return DistinctPositiveSized<22>(a, n);
-    case 24: return DistinctPositiveSized<24>(a, n);
-    default: return DistinctPositiveSized<0>(a, n);
+    case 6: return EachCaseSized<Each, 6>(cases, count, n, out);
+    case 8: return EachCaseSized<Each, 8>(cases, count, n, out);
+    case 10: return EachCaseSized<Each, 10>(cases, count, n, out);
+    case 12: return EachCaseSized<Each, 12>(cases, count, n, out);
+    case 14: return EachCaseSized<Each, 14>(cases, count, n, out);
+    case 16: return EachCaseSized<Each, 16>(cases, count, n, out);
+    case 18: return EachCaseSized<Each, 18>(cases, count, n, out);
+    case 20: return EachCaseSized<Each, 20>(cases, count, n, out);
+    case 22: return EachCaseSized<Each, 22>(cases, count, n, out);
+    case 24: return EachCaseSized<Each, 24>(cases, count, n, out);
+    default: return EachCaseSized<Each, 0>(cases, count, n, out);
   }
 }
 
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) void BoundedScansAvx2(const CaseArray* cases,
+                                                                      int count, int n,
+                                                                      int16_t* out) {
+  EachCaseAvx2<BoundedScanEach>(cases, count, n, out);
+}
+
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) void EqualPairsAvx2(const CaseArray* cases,
+                                                                    int count, int n,
+                                                                    int16_t* out) {
+  EachCaseAvx2<EqualPairsEach>(cases, count, n, out);
+}
+
+// n at least 1 (element 1 is read).
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) void DistinctPositiveAvx2(const CaseArray* cases,
+                                                                          int count, int n,
+                                                                          int16_t* out) {
+  EachCaseAvx2<DistinctPositiveEach>(cases, count, n, out);
+}
+
 int DistinctOfSmallValues(const CaseArray& a, int n) {
-  if (used.avx2) return DistinctSmallAvx2(a, n);
   return used.popcount ? DistinctWithPopcount(a, n) : BySize<DistinctSmallValues>(n, a);
 }
 #else
@@ -711,66 +715,111 @@ namespace {
 // others by it, so the distinct values stay distinct and one goes per
 // round, and every element ends as 0. A first value above 64 tells at once
 // that the case is not of the small kind (as in a file of wider values).
-int DistinctOfPositive(const CaseArray& a, int n) {
-  int distinct = -1;
-  if (n >= 1 && static_cast<uint16_t>(a.element[1] - 1) < 64) {
-    distinct = DistinctOfSmallValues(a, n);
-  }
+void DistinctOfPositive(const CaseArray* cases, int count, int n, int16_t* out) {
 #if defined(EXPERIMENT_X86_DISPATCH)
-  if (distinct < 0 && used.avx2 && n >= 1) return DistinctPositiveAvx2(a, n);
+  if (used.avx2 && n >= 1) return DistinctPositiveAvx2(cases, count, n, out);
 #endif
-  if (distinct < 0) {
-    const Values x = CopyValues(a, n);
-    if (!AllPositive(x, n)) return -1;
-    distinct = DistinctValues(x, n);
+  for (int k = 0; k < count; ++k) {
+    const CaseArray& a = cases[k];
+    int distinct = -1;
+    if (n >= 1 && static_cast<uint16_t>(a.element[1] - 1) < 64) {
+      distinct = DistinctOfSmallValues(a, n);
+    }
+    if (distinct < 0) {
+      const Values x = CopyValues(a, n);
+      distinct = AllPositive(x, n) ? DistinctValues(x, n) : -1;
+    }
+    out[k] = static_cast<int16_t>(distinct);
   }
-  return distinct;
+}
+
+void BoundedScans(const CaseArray* cases, int count, int n, int16_t* c) {
+#if defined(EXPERIMENT_X86_DISPATCH)
+  if (used.avx2) return BoundedScansAvx2(cases, count, n, c);
+  if (used.popcount) {
+    for (int k = 0; k < count; ++k) c[k] = static_cast<int16_t>(BoundedScanWithPopcount(cases[k], n));
+    return;
+  }
+#endif
+  for (int k = 0; k < count; ++k) c[k] = static_cast<int16_t>(BoundedScan(cases[k], n));
+}
+
+// The equal pairs j < i of each case.
+void EqualPairsOfEach(const CaseArray* cases, int count, int n, int16_t* out) {
+#if defined(EXPERIMENT_X86_DISPATCH)
+  if (used.avx2) return EqualPairsAvx2(cases, count, n, out);
+#endif
+  for (int k = 0; k < count; ++k) {
+    const CaseArray& a = cases[k];
+    int pairs;
+    bool small = n >= 1 && static_cast<uint16_t>(a.element[1]) < 64;  // as in CountRounds
+    if (!small || !BySize<PairsOfSmallValues>(n, a, &pairs)) {
+      // Each equal pair j < i shows twice among the ordered pairs, and each
+      // element once with itself.
+      pairs = (EqualOrderedPairs(CopyValues(a, n), n) - n) / 2;
+    }
+    out[k] = static_cast<int16_t>(pairs);  // at most 276
+  }
+}
+
+// The same for one case.
+template <void (*OfEach)(const CaseArray*, int, int, int16_t*)>
+int16_t OfOne(const CaseArray& a, int n) {
+  int16_t result;
+  OfEach(&a, 1, n, &result);
+  return result;
 }
 
 }  // namespace
 
 int16_t CountRounds(CaseArray& a, int n) {
   // A 0 or a negative value takes the rounds themselves.
-  const int distinct = DistinctOfPositive(a, n);
+  const int16_t distinct = OfOne<DistinctOfPositive>(a, n);
   if (distinct < 0) return literal::CountRounds(a, n);
   std::memset(a.element + 1, 0, sizeof(int16_t) * static_cast<size_t>(n));
-  return static_cast<int16_t>(distinct);
+  return distinct;
 }
 
-int16_t CountRoundsOf(const CaseArray& a, int n) {
-  const int distinct = DistinctOfPositive(a, n);
-  if (distinct >= 0) return static_cast<int16_t>(distinct);
-  CaseArray work = a;
-  return literal::CountRounds(work, n);
+void CountRoundsOfEach(const CaseArray* cases, int count, int n, int16_t* rounds) {
+  DistinctOfPositive(cases, count, n, rounds);
+  for (int k = 0; k < count; ++k) {
+    if (rounds[k] < 0) {
+      CaseArray work = cases[k];
+      rounds[k] = literal::CountRounds(work, n);
+    }
+  }
 }
 
-int16_t BoundedPairScan(const CaseArray& a, int n) {
-  return static_cast<int16_t>(FastBoundedScan(a, n));
-}
+int16_t CountRoundsOf(const CaseArray& a, int n) { return OfOne<CountRoundsOfEach>(a, n); }
+
+int16_t BoundedPairScan(const CaseArray& a, int n) { return OfOne<BoundedScans>(a, n); }
 
 real::Real PairHalfCount(const CaseArray& a, int n) {
   return halfTable.value[n][BoundedPairScan(a, n)];  // 0 <= c <= n
 }
 
-int PairHalfHalves(const CaseArray& a, int n) { return n + BoundedPairScan(a, n); }
-
-int16_t PairDivCount(const CaseArray& a, int n) {
-  int16_t c = BoundedPairScan(a, n);
-  return Wrap16(c + (n - c) / 2);  // n - c >= 0, so the division rounds down
+void PairHalfHalvesOfEach(const CaseArray* cases, int count, int n, int16_t* halves) {
+  BoundedScans(cases, count, n, halves);
+  for (int k = 0; k < count; ++k) halves[k] = static_cast<int16_t>(n + halves[k]);
 }
 
-int16_t PairScanCount(const CaseArray& a, int n) {
-  int pairs;
-#if defined(EXPERIMENT_X86_DISPATCH)
-  if (used.avx2) return Wrap16(n - EqualPairsBelowAvx2(a, n));
-#endif
-  bool small = n >= 1 && static_cast<uint16_t>(a.element[1]) < 64;  // as in CountRounds
-  if (!small || !BySize<PairsOfSmallValues>(n, a, &pairs)) {
-    // Each equal pair j < i shows twice among the ordered pairs, and each
-    // element once with itself.
-    pairs = (EqualOrderedPairs(CopyValues(a, n), n) - n) / 2;
+int PairHalfHalves(const CaseArray& a, int n) { return OfOne<PairHalfHalvesOfEach>(a, n); }
+
+void PairDivCountOfEach(const CaseArray* cases, int count, int n, int16_t* counts) {
+  BoundedScans(cases, count, n, counts);
+  for (int k = 0; k < count; ++k) {
+    const int c = counts[k];
+    counts[k] = Wrap16(c + (n - c) / 2);  // n - c >= 0, so the division rounds down
   }
-  return Wrap16(n - pairs);
 }
+
+int16_t PairDivCount(const CaseArray& a, int n) { return OfOne<PairDivCountOfEach>(a, n); }
+
+void PairScanCountOfEach(const CaseArray* cases, int count, int n, int16_t* counts) {
+  EqualPairsOfEach(cases, count, n, counts);
+  for (int k = 0; k < count; ++k) counts[k] = Wrap16(n - counts[k]);
+}
+
+int16_t PairScanCount(const CaseArray& a, int n) { return OfOne<PairScanCountOfEach>(a, n); }
 
 }  // namespace experiment

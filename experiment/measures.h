@@ -51,6 +51,14 @@ int16_t PairDivCount(const CaseArray& a, int n);
 // n minus the number of pairs j < i with equal elements.
 int16_t PairScanCount(const CaseArray& a, int n);
 
+// CountRoundsOf, PairHalfHalves, PairDivCount and PairScanCount of each of
+// cases[0..count) of size n, in out[0..count): the same counts, with the
+// processor's form and the size's loop chosen once for all the cases.
+void CountRoundsOfEach(const CaseArray* cases, int count, int n, int16_t* out);
+void PairHalfHalvesOfEach(const CaseArray* cases, int count, int n, int16_t* out);
+void PairDivCountOfEach(const CaseArray* cases, int count, int n, int16_t* out);
+void PairScanCountOfEach(const CaseArray* cases, int count, int n, int16_t* out);
+
 // The measures use the processor's vector and popcount extensions where it
 // has them; true restricts them to the baseline instructions (for tests,
 // which cover both), false lets them use the extensions again.

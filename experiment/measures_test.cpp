@@ -129,6 +129,27 @@ TEST(PairMeasures, WorkedCases) {
   }
 }
 
+// The batch forms over the case, the case reversed and the case again give
+// what the literal forms give on each, and leave the cases as they were.
+void ExpectBatchSameAsEach(const CaseArray& a, int n, const std::string& label) {
+  CaseArray cases[3] = {a, a, a};
+  std::reverse(cases[1].element + 1, cases[1].element + 1 + n);
+  const CaseArray before[3] = {cases[0], cases[1], cases[2]};
+  int16_t rounds[3], halves[3], div[3], scan[3];
+  CountRoundsOfEach(cases, 3, n, rounds);
+  PairHalfHalvesOfEach(cases, 3, n, halves);
+  PairDivCountOfEach(cases, 3, n, div);
+  PairScanCountOfEach(cases, 3, n, scan);
+  for (int k = 0; k < 3; ++k) {
+    CaseArray work = cases[k];
+    EXPECT_EQ(rounds[k], literal::CountRounds(work, n)) << label << ", case " << k;
+    EXPECT_EQ(halves[k], n + literal::BoundedPairScan(cases[k], n)) << label << ", case " << k;
+    EXPECT_EQ(div[k], literal::PairDivCount(cases[k], n)) << label << ", case " << k;
+    EXPECT_EQ(scan[k], literal::PairScanCount(cases[k], n)) << label << ", case " << k;
+    for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(cases[k].element[i], before[k].element[i]);
+  }
+}
+
 // Every measure and its literal form give the same result on the case, and
 // CountRounds leaves the same elements behind; none touches element 0 or
 // the elements above n.
@@ -151,6 +172,7 @@ void ExpectSameAsLiteral(const std::vector<int>& values, const std::string& labe
   for (int i = 0; i <= kMaxSize; ++i)
     EXPECT_EQ(fast.element[i], slow.element[i]) << label << " " << i;
   ExpectCanariesKept(fast, n);
+  ExpectBatchSameAsEach(a, n, label);
 }
 
 std::vector<int> Iota(int n, int first) {

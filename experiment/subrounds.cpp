@@ -6,5 +6,5 @@ int main(int argc, char** argv) {
       argc, argv, "subrounds",
       "The count of a case: the rounds of subtracting the least value from every\n"
       "nonzero element until all are zero.\n");
-  experiment::RunProgram({experiment::CountRoundsOf, nullptr});
+  experiment::RunProgram({experiment::CountRoundsOfEach});
 }
