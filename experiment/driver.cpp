@@ -61,7 +61,7 @@ void RunSize(CaseMeasure measure, int n) {
     int16_t counts[kBatch];
     if (measure.halves) {
       measure.halves(caseArrays, cases, n, counts);
-      for (int k = 0; k < cases; ++k) halvesTotal.Add(counts[k]);
+      halvesTotal.AddEach(counts, cases);
     } else if (measure.real) {
       for (int k = 0; k < cases; ++k) {
         realTotal = real::checked::RealAdd(realTotal, measure.real(caseArrays[k], n));

@@ -46,6 +46,20 @@ class HalvesTotal {
       AddAsReal(halves);
     }
   }
+  // Add(halves[k]) for k from 0 to count - 1: at once while no count on the
+  // way can pass the limit.
+  void AddEach(const int16_t* halves, int count) {
+    int64_t sum = 0, rise = 0;  // rise: the most any part of the way can add
+    for (int k = 0; k < count; ++k) {
+      sum += halves[k];
+      rise += halves[k] > 0 ? halves[k] : 0;
+    }
+    if (!inReals_ && halves_ + rise <= limit_) {
+      halves_ = static_cast<int32_t>(halves_ + sum);
+    } else {
+      for (int k = 0; k < count; ++k) Add(halves[k]);
+    }
+  }
   real::Real Total() const;
 
  private:
