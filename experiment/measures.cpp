@@ -289,7 +289,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Bounde
 template <int kSize>
 struct BoundedScanEach {
   __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) static int Run(const CaseArray& a,
-                                                                               int n) {
+                                                                                int n) {
     return BoundedScanSized<kSize>(a, n);
   }
 };
@@ -371,7 +371,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int EqualP
 template <int kSize>
 struct EqualPairsEach {
   __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) static int Run(const CaseArray& a,
-                                                                               int n) {
+                                                                                int n) {
     return EqualPairsSized<kSize>(a, n);
   }
 };
@@ -572,7 +572,6 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Distin
   return __builtin_popcountll(seen);
 }
 
-
 // The distinct values of a case of positive values, any of them, with
 // AVX2: the elements with no equal one before them; -1 when an element is
 // 0 or negative.
@@ -607,7 +606,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int Distin
 template <int kSize>
 struct DistinctPositiveEach {
   __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) static int Run(const CaseArray& a,
-                                                                               int n) {
+                                                                                int n) {
     int distinct = -1;
     if (static_cast<uint16_t>(a.element[1] - 1) < 64) distinct = DistinctSmallSized<kSize>(a, n);
     if (distinct < 0) distinct = DistinctPositiveSized<kSize>(a, n);
@@ -737,7 +736,8 @@ void BoundedScans(const CaseArray* cases, int count, int n, int16_t* c) {
 #if defined(EXPERIMENT_X86_DISPATCH)
   if (used.avx2) return BoundedScansAvx2(cases, count, n, c);
   if (used.popcount) {
-    for (int k = 0; k < count; ++k) c[k] = static_cast<int16_t>(BoundedScanWithPopcount(cases[k], n));
+    for (int k = 0; k < count; ++k)
+      c[k] = static_cast<int16_t>(BoundedScanWithPopcount(cases[k], n));
     return;
   }
 #endif

@@ -1,9 +1,10 @@
 // The text reader fuzz targets' common part: the calls (ReadField,
-// SkipLine, AtEnd, ReadIntegerLines) that a fuzz input chooses, a plain
-// reading of the line rules over the data as one string (the model), and
-// the TextFile over a memory source with each call checked as it happens:
-// a field holds at most k bytes, never CR or Ctrl-Z, and is exactly the
-// next bytes of the data, which never lie behind the first Ctrl-Z.
+// SkipLine, AtEnd, ReadIntegerLines, ReadIntegerLineCases) that a fuzz
+// input chooses, a plain reading of the line rules over the data as one
+// string (the model), and the TextFile over a memory source with each call
+// checked as it happens: a field holds at most k bytes, never CR or
+// Ctrl-Z, and is exactly the next bytes of the data, which never lie
+// behind the first Ctrl-Z.
 // RunCalls takes the input apart and gives each call to the model and to
 // every reader, whose answers must equal the model's.
 #pragma once
@@ -24,19 +25,22 @@ namespace fuzz::text_reader {
 constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
 
 struct Op {
-  enum Kind { kAtEnd, kField, kSkip, kIntegerLines } kind;
+  enum Kind { kAtEnd, kField, kSkip, kIntegerLines, kIntegerCases } kind;
   int k = 0;
   int count = 0;  // the lines of kIntegerLines, read as fields of k bytes
+  int cases = 0;  // kIntegerCases: up to this many cases of `count` lines
 };
 
 constexpr int kMaxLines = 24;
+constexpr int kMaxCases = 4;
 
 // The model's answer to one call: AtEnd's truth, the field (into the
-// data), or the values of the lines.
+// data), or the values of the lines (of the cases read, case after case).
 struct Answer {
   bool atEnd = false;
   std::string_view field;
-  int32_t values[kMaxLines] = {};
+  int cases = 0;
+  int32_t values[kMaxCases * kMaxLines] = {};
 };
 
 // The line rules over the data as one string, position by position
@@ -57,6 +61,7 @@ struct ModelReader {
 void CheckField(std::string_view field, int k, std::string_view rest, size_t consumed,
                 const Answer& expected);
 void CheckValues(const int32_t* values, int count, const Answer& expected);
+void CheckCases(const int16_t* values, int cases, int count, const Answer& expected);
 
 // The TextFile over a MemorySource or a WindowSource, each call checked as
 // it happens and its answer against the model's.
@@ -91,6 +96,17 @@ struct CheckedReader {
         CheckValues(values, op.count, expected);
         break;
       }
+      case Op::kIntegerCases: {
+        int16_t values[kMaxCases][kMaxLines];
+        int16_t* rows[kMaxCases];
+        for (int c = 0; c < kMaxCases; ++c) rows[c] = values[c];
+        const int cases = textio::ReadIntegerLineCases(f, op.k, rows, op.count, op.cases);
+        int16_t read[kMaxCases * kMaxLines];
+        for (int c = 0; c < cases; ++c)
+          std::copy(values[c], values[c] + op.count, read + c * op.count);
+        CheckCases(read, cases, op.count, expected);
+        break;
+      }
     }
     FUZZ_CHECK(f.pos <= f.end && f.end <= textio::kBufferSize);
     FUZZ_CHECK(source.Consumed(f) <= firstCtrlZ);
@@ -98,15 +114,15 @@ struct CheckedReader {
 };
 
 inline Op OpOf(uint8_t b, int k) {
-  switch (b % 5) {
+  switch (b % 6) {
     case 0: return {Op::kAtEnd};
     case 1: return {Op::kField, k};
     case 2: return {Op::kSkip};
-    case 3: return {Op::kIntegerLines, k, 1 + b / 5 % kMaxLines};
-    default: return {Op::kField, 1 + b / 5};
+    case 3: return {Op::kIntegerLines, k, 1 + b / 6 % kMaxLines};
+    case 4: return {Op::kIntegerCases, k, 1 + b / 6 % kMaxLines, 1 + (b >> 6)};
+    default: return {Op::kField, 1 + b / 6};
   }
 }
-
 
 // The input: k (1..255), the fill sizes, the count and bytes of the calls,
 // then the data (its first 384 bytes: three blocks hold every case of the

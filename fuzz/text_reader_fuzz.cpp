@@ -1,5 +1,6 @@
-// The text reader (ReadField, SkipLine, AtEnd, ReadIntegerLines) over any
-// bytes cut into fills of any sizes from 1 to 128, beside the same reader
+// The text reader (ReadField, SkipLine, AtEnd, ReadIntegerLines and
+// ReadIntegerLineCases) over any bytes cut into fills of any sizes from 1
+// to 128, beside the same reader
 // with fills of 128 and the plain reading of the line rules: every call is
 // checked as it happens and must answer as the plain reading does, with
 // nothing allocated on the way. fuzz_text_window does the same for the

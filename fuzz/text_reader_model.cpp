@@ -43,6 +43,13 @@ void CheckValues(const int32_t* values, int count, const Answer& expected) {
   FUZZ_CHECK(std::equal(values, values + count, expected.values));
 }
 
+void CheckCases(const int16_t* values, int cases, int count, const Answer& expected) {
+  FUZZ_CHECK(cases == expected.cases);
+  for (int i = 0; i < cases * count; ++i) {
+    FUZZ_CHECK(values[i] == static_cast<int16_t>(expected.values[i]));
+  }
+}
+
 bool ModelReader::AtEnd() const { return !More(*this); }
 
 void ModelReader::Run(const Op& op, Answer& a) {
@@ -55,6 +62,16 @@ void ModelReader::Run(const Op& op, Answer& a) {
         std::string_view field = ReadField(*this, op.k);
         SkipLine(*this);
         a.values[i] = textio::ParseInteger(field).value;
+      }
+      break;
+    case Op::kIntegerCases:
+      a.cases = 0;
+      for (; a.cases < op.cases && !AtEnd(); ++a.cases) {
+        for (int i = 0; i < op.count; ++i) {
+          std::string_view field = ReadField(*this, op.k);
+          SkipLine(*this);
+          a.values[a.cases * op.count + i] = textio::ParseInteger(field).value;
+        }
       }
       break;
   }

@@ -543,8 +543,7 @@ int TakeWindowCases(TextFile& f, int width, int16_t* const* cases, int count, in
 
 }  // namespace
 
-int ReadIntegerLineCases(TextFile& f, int width, int16_t* const* cases, int count,
-                         int maxCases) {
+int ReadIntegerLineCases(TextFile& f, int width, int16_t* const* cases, int count, int maxCases) {
   int k = 0;
   if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
     k = TakeWindowCases(f, width, cases, count, maxCases);
