@@ -44,8 +44,7 @@ struct Answer {
 };
 
 // The line rules over the data as one string, position by position
-// (text_reader_model.cpp, with the checks of the answers: compiled without
-// the sanitizers and the coverage, which belong to the reader).
+// (text_reader_model.cpp, with the checks of the answers).
 struct ModelReader {
   std::string_view data;
   size_t pos = 0;
@@ -62,6 +61,16 @@ void CheckField(std::string_view field, int k, std::string_view rest, size_t con
                 const Answer& expected);
 void CheckValues(const int32_t* values, int count, const Answer& expected);
 void CheckCases(const int16_t* values, int cases, int count, const Answer& expected);
+
+// AtEnd, ReadField and SkipLine, whose common cases are inline, in
+// text_reader_calls.cpp: the one file of the targets built with the
+// sanitizers and the coverage, as the library is. The rest of the targets
+// (the sources, the calls, the checks) is test code, built without them,
+// so that the fuzzer follows the reader's paths only and each run costs
+// the reader's work.
+bool ReaderAtEnd(textio::TextFile& f);
+void ReaderField(textio::TextFile& f, int k, textio::Field& field);
+void ReaderSkipLine(textio::TextFile& f);
 
 // The TextFile over a MemorySource or a WindowSource, each call checked as
 // it happens and its answer against the model's.
@@ -81,15 +90,16 @@ struct CheckedReader {
     const size_t before = source.Consumed(f);
     switch (op.kind) {
       case Op::kAtEnd:
-        FUZZ_CHECK(textio::AtEnd(f) == expected.atEnd);
+        FUZZ_CHECK(ReaderAtEnd(f) == expected.atEnd);
         FUZZ_CHECK(source.Consumed(f) == before);
         break;
       case Op::kField: {
-        textio::Field field = textio::ReadField(f, op.k);
+        textio::Field field;
+        ReaderField(f, op.k, field);
         CheckField(field.view(), op.k, data.substr(before), source.Consumed(f) - before, expected);
         break;
       }
-      case Op::kSkip: textio::SkipLine(f); break;
+      case Op::kSkip: ReaderSkipLine(f); break;
       case Op::kIntegerLines: {
         int32_t values[kMaxLines];
         textio::ReadIntegerLines(f, op.k, values, op.count);

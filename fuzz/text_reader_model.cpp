@@ -1,8 +1,8 @@
 // The plain reading of the line rules for the text reader fuzz targets, and
 // the checks of the readers' answers against it.
-// This file is compiled without the sanitizers and the fuzzer's coverage:
-// it is the oracle, not the code under test, and the sanitizers here would
-// cost a third of every run.
+// Like the rest of the targets' own code it is built without the
+// sanitizers and the fuzzer's coverage: it is the oracle, not the code
+// under test.
 #include <algorithm>
 
 #include "fuzz/text_reader_check.h"
