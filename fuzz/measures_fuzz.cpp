@@ -11,7 +11,8 @@
 // values, with every element 0 afterwards; PairScanCount is n less the
 // equal pairs; PairDivCount and PairHalfCount follow from BoundedPairScan
 // as their contracts say; the measures that take the case as const leave
-// it alone; the forms over a batch of cases give each case's results.
+// it alone. (The measures of one case are the batch forms over one case,
+// so those run here too; the unit tests take them over several.)
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -114,22 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   experiment::UseBaselineInstructions(true);
   FUZZ_CHECK(Measure(kFast, values, n, 0, literalAfter) == r);
   experiment::UseBaselineInstructions(false);
-  // The batch forms give each case's results, the case here coming second
-  // behind its reverse.
-  CaseArray cases[2];
-  std::memcpy(cases[1].element + 1, values, sizeof(int16_t) * static_cast<size_t>(n));
-  std::reverse_copy(values, values + n, cases[0].element + 1);
-  int16_t rounds[2], halves[2], div[2], scan[2];
-  experiment::CountRoundsOfEach(cases, 2, n, rounds);
-  experiment::PairHalfHalvesOfEach(cases, 2, n, halves);
-  experiment::PairDivCountOfEach(cases, 2, n, div);
-  experiment::PairScanCountOfEach(cases, 2, n, scan);
-  FUZZ_CHECK(rounds[1] == r.rounds && halves[1] == n + r.bounded && div[1] == r.pairDiv &&
-             scan[1] == r.pairScan);
-  FUZZ_CHECK(rounds[0] == experiment::CountRoundsOf(cases[0], n) &&
-             halves[0] == experiment::PairHalfHalves(cases[0], n) &&
-             div[0] == experiment::PairDivCount(cases[0], n) &&
-             scan[0] == experiment::PairScanCount(cases[0], n));
   // Element 0 read anywhere would show as a change of some result.
   for (int16_t canary : {int16_t{-32768}, int16_t{1}, int16_t{32767}, values[0]}) {
     FUZZ_CHECK(Measure(kFast, values, n, canary, after) == r);
