@@ -195,4 +195,17 @@ void WithoutStop(Body body) {
   }
 }
 
+// The whole run of a target: the input taken apart, one reader over the
+// given kind of source (its fills or reads of the input's sizes), and the
+// calls.
+template <typename MemorySource>
+int RunOneReader(const uint8_t* bytes, size_t size) {
+  const Input input = TakeInput(bytes, size);
+  WithoutStop([&] {
+    CheckedReader<MemorySource> reader(input.data, input.fillSizes);
+    RunCalls(input, reader);
+  });
+  return 0;
+}
+
 }  // namespace fuzz::text_reader

@@ -6,13 +6,6 @@
 // same for the reader over a read-ahead window.
 #include "fuzz/text_reader_check.h"
 
-using namespace fuzz::text_reader;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  const Input input = TakeInput(bytes, size);
-  WithoutStop([&] {
-    CheckedReader<fuzz::MemorySource> reader(input.data, input.fillSizes);
-    RunCalls(input, reader);
-  });
-  return 0;
+  return fuzz::text_reader::RunOneReader<fuzz::MemorySource>(bytes, size);
 }

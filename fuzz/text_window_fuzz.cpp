@@ -6,13 +6,6 @@
 // sizes.
 #include "fuzz/text_reader_check.h"
 
-using namespace fuzz::text_reader;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  const Input input = TakeInput(bytes, size);
-  WithoutStop([&] {
-    CheckedReader<fuzz::WindowSource> windowed(input.data, input.fillSizes);
-    RunCalls(input, windowed);
-  });
-  return 0;
+  return fuzz::text_reader::RunOneReader<fuzz::WindowSource>(bytes, size);
 }
