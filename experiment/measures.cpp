@@ -277,20 +277,16 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline unsigned S
   return c;
 }
 
-template <int kSize>
-__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int BoundedScanSized(
-    const CaseArray& a, int n) {
-  const int16_t* e = ElementsOf(a);
-  const Avx2Values w = LoadAvx2<kSize>(a, e, n);
-  if (FitInBytes(w, n)) return static_cast<int>(ScanBytesAvx2<kSize>(e, BytesOf(w), n));
-  return static_cast<int>(ScanAvx2<kSize>(e, w, n));
-}
-
+// The bounded scan of a case of size kSize (0: any size); a class, so that
+// EachCaseAvx2 can take it.
 template <int kSize>
 struct BoundedScanEach {
   __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) static int Run(const CaseArray& a,
                                                                                 int n) {
-    return BoundedScanSized<kSize>(a, n);
+    const int16_t* e = ElementsOf(a);
+    const Avx2Values w = LoadAvx2<kSize>(a, e, n);
+    if (FitInBytes(w, n)) return static_cast<int>(ScanBytesAvx2<kSize>(e, BytesOf(w), n));
+    return static_cast<int>(ScanAvx2<kSize>(e, w, n));
   }
 };
 
@@ -357,22 +353,17 @@ __attribute__((target("avx2,bmi,bmi2"), always_inline)) inline bool FitForDistan
   return _bzhi_u32(~fit, static_cast<unsigned>(n)) == 0;
 }
 
-template <int kSize>
-__attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline int EqualPairsSized(
-    const CaseArray& a, int n) {
-  const int16_t* e = ElementsOf(a);
-  const Avx2Values w = LoadAvx2<kSize>(a, e, n);
-  if constexpr (kSize > 0) {
-    if (FitForDistances(w, n)) return PairsByDistance<kSize>(w);
-  }
-  return PairsBelowAvx2<kSize>(e, w, n);
-}
-
+// The equal pairs j < i of a case of size kSize (0: any size).
 template <int kSize>
 struct EqualPairsEach {
   __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) static int Run(const CaseArray& a,
                                                                                 int n) {
-    return EqualPairsSized<kSize>(a, n);
+    const int16_t* e = ElementsOf(a);
+    const Avx2Values w = LoadAvx2<kSize>(a, e, n);
+    if constexpr (kSize > 0) {
+      if (FitForDistances(w, n)) return PairsByDistance<kSize>(w);
+    }
+    return PairsBelowAvx2<kSize>(e, w, n);
   }
 };
 
@@ -616,7 +607,7 @@ struct DistinctPositiveEach {
 
 // Each<kSize>::Run(a, n) for every case of a batch, its loop laid out for
 // the size of the test files (kSize; 0 for any other size), which is looked
-// at once for the batch.
+// at once per batch.
 template <template <int> class Each, int kSize>
 __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline)) inline void EachCaseSized(
     const CaseArray* cases, int count, int n, int16_t* out) {
@@ -708,8 +699,8 @@ void UseBaselineInstructions(bool baseline) {
 
 namespace {
 
-// The distinct values of a case of positive values; -1 when it holds 0 or
-// a negative value. With every value positive, each round starts from the
+// The distinct values of each case of positive values; -1 for a case that
+// holds 0 or a negative value. With every value positive, each round starts from the
 // smallest value left, removes the elements equal to it and lowers the
 // others by it, so the distinct values stay distinct and one goes per
 // round, and every element ends as 0. A first value above 64 tells at once
