@@ -38,9 +38,12 @@ void InputValues() {
   }
 }
 
+// The break is looked at once per row of pairs, so that Ctrl-C ends even
+// the search of the largest table at once.
 void DeltaMin() {
   dmin = Difference(1, 2);
   for (int i = 1; i <= n - 1; ++i) {
+    textio::CheckBreak();
     for (int j = 2; j <= n; ++j) {
       real::Real d = Difference(i, j);
       if (!real::IsZero(d) && real::RealCompare(d, dmin) == real::Order::kLess) dmin = d;

@@ -60,6 +60,13 @@ textio::IoStatus ScreenWrite(void*, const uint8_t* bytes, size_t count) {
   return textio::IoStatus{};
 }
 
+// The terminal's size changed while a key was awaited: the window drawn
+// again at once, as far as the terminal shows it, around the cursor.
+void Redraw() {
+  BeginUpdate();
+  FinishUpdate();
+}
+
 // The next key code, each byte read followed by the break check.
 int NextKey() {
   for (;;) {
@@ -69,6 +76,7 @@ int NextKey() {
       case ReadResult::kByte: key = DecodeByte(console.decoder, byte); break;
       case ReadResult::kTimeout: key = DecodeTimeout(console.decoder); break;
       case ReadResult::kBreak: break;
+      case ReadResult::kResized: Redraw(); break;
       case ReadResult::kGone: return kTerminalGone;
     }
     textio::CheckBreak();

@@ -41,9 +41,15 @@ void AppendDecimal(Frame& out, int v) {
 int TerminalWidth(const Renderer& r) { return r.termWidth > 0 ? r.termWidth : r.width; }
 int TerminalHeight(const Renderer& r) { return r.termHeight > 0 ? r.termHeight : r.height; }
 
-// The part of the window in view: its top-left corner is the terminal's.
+// The part of the window in view: from the origin, as much as the terminal
+// has room for.
 int ShownWidth(const Renderer& r) { return std::min(r.width, TerminalWidth(r)); }
 int ShownHeight(const Renderer& r) { return std::min(r.height, TerminalHeight(r)); }
+
+bool InView(const Renderer& r, int col, int row) {
+  return col >= r.originCol && col - r.originCol < ShownWidth(r) && row >= r.originRow &&
+         row - r.originRow < ShownHeight(r);
+}
 
 void SetRegion(Renderer& r, int top, int bottom) {
   if (r.codes.setRegion) {
@@ -58,7 +64,7 @@ void SetRegion(Renderer& r, int top, int bottom) {
   r.cursorKnown = false;  // most terminals send the cursor home
 }
 
-// A cell in view: its glyph at its place.
+// A cell in view: its glyph at its place on the terminal.
 void PaintCell(Renderer& r, int col, int row, uint8_t byte) {
   MoveTo(r, col, row);
   Append(r.frame, r.glyphs->text[byte], r.glyphs->length[byte]);
@@ -71,21 +77,45 @@ void PaintCell(Renderer& r, int col, int row, uint8_t byte) {
   }
 }
 
+bool CellsKept(const Renderer& r) { return r.cells != nullptr && r.cells->valid; }
+
 // Row `row` of the window from the kept cells, the part in view; up to its
 // last non-blank cell when the terminal's row is known to be blank.
 void PaintRow(Renderer& r, int row, bool rowIsBlank) {
-  if (r.cells == nullptr || !r.cells->valid) return;
-  const uint8_t* cells = r.cells->byte[row];
+  if (!CellsKept(r)) return;
+  const uint8_t* cells = r.cells->byte[row] + r.originCol;
   int end = ShownWidth(r);
   if (rowIsBlank) {
     while (end > 0 && cells[end - 1] == ' ') --end;
   }
-  for (int col = 0; col < end; ++col) PaintCell(r, col, row, cells[col]);
+  for (int col = 0; col < end; ++col) PaintCell(r, col, row - r.originRow, cells[col]);
+}
+
+void PaintView(Renderer& r) {
+  r.cursorKnown = false;
+  for (int row = 0; row < ShownHeight(r); ++row) PaintRow(r, r.originRow + row, false);
+}
+
+// Moves the view by as little as it must to hold the window's cell (col,
+// row), keeping it inside the window; true when it moved. Without kept
+// cells the view cannot be drawn again and stays at the window's top-left.
+bool FollowCursor(Renderer& r, int col, int row) {
+  if (!CellsKept(r)) return false;
+  const int originCol =
+      std::clamp(std::clamp(r.originCol, col - ShownWidth(r) + 1, col), 0, r.width - ShownWidth(r));
+  const int originRow = std::clamp(std::clamp(r.originRow, row - ShownHeight(r) + 1, row), 0,
+                                   r.height - ShownHeight(r));
+  const bool moved = originCol != r.originCol || originRow != r.originRow;
+  r.originCol = originCol;
+  r.originRow = originRow;
+  return moved;
 }
 
 void RenderGlyph(Renderer& r, const Op& op) {
   if (r.cells) r.cells->byte[op.row][op.col] = op.byte;
-  if (op.col < ShownWidth(r) && op.row < ShownHeight(r)) PaintCell(r, op.col, op.row, op.byte);
+  if (InView(r, op.col, op.row)) {
+    PaintCell(r, op.col - r.originCol, op.row - r.originRow, op.byte);
+  }
 }
 
 // A terminal taller than the window scrolls the window's lines alone; one
@@ -103,7 +133,7 @@ void RenderScroll(Renderer& r) {
   }
   if (!r.cursorKnown || r.row != bottom) MoveTo(r, 0, bottom);
   Put(r, r.codes.scrollUp);  // the cursor stays in its column on the last line
-  if (bottom < r.height - 1) PaintRow(r, bottom, true);
+  if (r.originRow + bottom < r.height - 1) PaintRow(r, r.originRow + bottom, true);
 }
 
 void RenderCursor(Renderer& r, const Op& op) {
@@ -111,8 +141,11 @@ void RenderCursor(Renderer& r, const Op& op) {
     SetRegion(r, 0, TerminalHeight(r) - 1);
     r.regionSet = false;
   }
-  // A cursor out of view stays where the terminal has it.
-  if (op.col < ShownWidth(r) && op.row < ShownHeight(r)) MoveTo(r, op.col, op.row);
+  if (FollowCursor(r, op.col, op.row)) PaintView(r);
+  r.visibleCol = op.col;
+  r.visibleRow = op.row;
+  // A cursor out of view (nothing kept yet) stays where the terminal has it.
+  if (InView(r, op.col, op.row)) MoveTo(r, op.col - r.originCol, op.row - r.originRow);
 }
 
 void RenderClear(Renderer& r) {
@@ -179,8 +212,8 @@ void SetTerminalSize(Renderer& r, int width, int height) {
   r.termWidth = width;
   r.termHeight = height;
   if (first) return;
-  r.cursorKnown = false;
-  for (int row = 0; row < ShownHeight(r); ++row) PaintRow(r, row, false);
+  FollowCursor(r, r.visibleCol, r.visibleRow);
+  PaintView(r);
 }
 
 void EndUpdate(Renderer& r) { SendFrame(r.frame); }

@@ -4,11 +4,14 @@
 // model's (after a glyph in the last column, whose deferred wrap we never
 // rely on, and after a glyph whose width is not certain). One update is
 // collected in one frame and leaves in one write. The window keeps its
-// size when the terminal's changes: cells outside the terminal are kept but
-// not drawn, a scroll of a window shorter than the terminal runs inside a
-// scroll region set for that update alone, and after a change of size the
-// part of the window in view is drawn again from the kept cells. Pure: the
-// capability strings and the writer are given by the caller.
+// size when the terminal's changes: a terminal narrower or shorter than the
+// window shows the part of it that holds the cursor (the view follows the
+// cursor at the end of each update, by as little as it must), cells outside
+// the view are kept but not drawn, a scroll of a window shorter than the
+// terminal runs inside a scroll region set for that update alone, and after
+// a change of size or of the view the part in view is drawn again from the
+// kept cells. Pure: the capability strings and the writer are given by the
+// caller.
 #pragma once
 
 #include <cstddef>
@@ -72,6 +75,10 @@ struct Renderer {
   int height = 25;
   int termWidth = 0;  // the terminal now; 0 until SetTerminalSize
   int termHeight = 0;
+  int originCol = 0;  // the window's cell in the terminal's top-left corner
+  int originRow = 0;
+  int visibleCol = 0;  // the visible cursor after the last update, in the window
+  int visibleRow = 0;
   WindowCells* cells = nullptr;  // nullptr: nothing kept, nothing redrawn
   bool regionSet = false;        // a scroll region of the window's lines is in force
   bool cursorKnown = false;      // false at start and after any uncertain move
@@ -85,9 +92,10 @@ OpSink RendererSink(Renderer& r);
 void Render(Renderer& r, const Op& op);
 
 // The terminal's size, given before an update (the first call gives the
-// size at start-up, which is the window's). After a change the part of the
-// window in view is drawn again, blanks included, from the kept cells:
-// the terminal may have moved or cut its lines.
+// size at start-up, which is the window's). After a change the view is
+// placed around the visible cursor and the part of the window in view is
+// drawn again, blanks included, from the kept cells: the terminal may have
+// moved or cut its lines.
 void SetTerminalSize(Renderer& r, int width, int height);
 
 // Ends an update: the frame goes out in one write. Every update ends with a

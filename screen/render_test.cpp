@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -293,28 +294,48 @@ TEST(Render, ScrollsFromTheLastLine) {
   EXPECT_EQ(rig.out.bytes, "\n\n\x1b[3;1H");  // in place twice, then column 0
 }
 
+// Terminal row `row` and the cursor show the window from (originCol,
+// originRow): every cell in view, and the cursor in its place in the view.
+void ExpectView(const Vt100& term, const Rig& rig, int originCol, int originRow) {
+  EXPECT_EQ(rig.renderer.originCol, originCol);
+  EXPECT_EQ(rig.renderer.originRow, originRow);
+  const int shownWidth = std::min<int>(term.width, rig.model.width);
+  const int shownHeight = std::min<int>(term.height, rig.model.height);
+  for (int r = 0; r < shownHeight; ++r) {
+    for (int c = 0; c < shownWidth; ++c) {
+      EXPECT_EQ(term.cells[r * term.width + c], rig.ExpectedCell(r + originRow, c + originCol))
+          << "terminal row " << r << " column " << c;
+    }
+  }
+  EXPECT_EQ(term.col, rig.model.col - originCol);
+  EXPECT_EQ(term.row, rig.model.row - originRow);
+}
+
 // The window keeps its start-up size of 8 x 4 when the terminal's changes
 // after the first line: a taller terminal scrolls the window's lines alone
 // and keeps its other lines ('.'); a shorter or narrower one shows the
-// window's top-left part, cut, never folded onto its last line or column,
-// also while the window scrolls; after the change the part in view is
-// drawn again, whatever the terminal did with its lines ('#'). Between
-// updates the scroll region is the whole terminal.
+// part of the window that holds the cursor, cut, never folded onto its
+// last line or column, also while the window scrolls; after the change
+// the part in view is drawn again, whatever the terminal did with its
+// lines ('#'). Between updates the scroll region is the whole terminal.
+// The writes end with the cursor in column 3 of the window's last line.
 TEST(Render, WindowKeepsItsSizeWhenTheTerminalChanges) {
   const std::vector<std::string> lines = {
       "one\r\n", "two\r\n", "three\r\n", "four\r\n", "a long line of text\r\n", "end"};
   struct {
     const char* name;
     int width, height;
-    bool moved;  // the terminal scrambled its lines in the change
+    bool moved;                // the terminal scrambled its lines in the change
+    int originCol, originRow;  // the window's cell in the terminal's corner at the end
   } cases[] = {
-      {"taller", 8, 7, false},
-      {"shorter", 8, 2, false},
-      {"narrower", 5, 4, false},
-      {"wider and taller", 11, 6, false},
-      {"narrower and shorter", 3, 3, false},
-      {"shorter, lines moved", 8, 3, true},
-      {"narrower, lines moved", 4, 4, true},
+      {"taller", 8, 7, false, 0, 0},
+      {"shorter", 8, 2, false, 0, 2},
+      {"narrower", 5, 4, false, 0, 0},
+      {"wider and taller", 11, 6, false, 0, 0},
+      {"narrower and shorter", 3, 3, false, 1, 1},
+      {"shorter, lines moved", 8, 3, true, 0, 1},
+      {"narrower, lines moved", 4, 4, true, 0, 0},
+      {"one cell", 1, 1, false, 3, 3},
   };
   for (Margin margin : {Margin::kDeferredWrap, Margin::kNoAutoMargin}) {
     for (const auto& c : cases) {
@@ -337,18 +358,60 @@ TEST(Render, WindowKeepsItsSizeWhenTheTerminalChanges) {
         EXPECT_EQ(term.top, 0);
         EXPECT_EQ(term.bottom, c.height - 1);
       }
+      ExpectView(term, rig, c.originCol, c.originRow);
       for (int r = 0; r < c.height; ++r) {
         for (int col = 0; col < c.width; ++col) {
-          const bool inWindow = r < 4 && col < 8;
-          if (r < 4 && !inWindow) continue;  // beside the window: scrolls with its lines
-          EXPECT_EQ(term.cells[r * c.width + col], inWindow ? rig.ExpectedCell(r, col) : ".")
-              << "row " << r << " column " << col;
+          if (r < 4 || col >= 8) continue;  // in the window, or beside it
+          EXPECT_EQ(term.cells[r * c.width + col], ".") << "row " << r << " column " << col;
         }
       }
-      if (rig.model.col < c.width && rig.model.row < c.height) {
-        EXPECT_EQ(term.col, rig.model.col);
-        EXPECT_EQ(term.row, rig.model.row);
+    }
+  }
+}
+
+// A change of size shows the cursor's part of the window at once, without
+// a write; then the view follows the cursor by as little as it must, to
+// the right, back to the left and down, and the whole window is in view
+// again once the terminal has room for it.
+TEST(Render, ViewFollowsTheCursor) {
+  struct Step {
+    const char* what;
+    int width, height;  // the terminal's size for this step
+    const char* write;  // nullptr: the size alone
+    int originCol, originRow;
+  };
+  const Step steps[] = {
+      {"line typed", 10, 4, "abcdefgh", 0, 0},
+      {"shrunk to 4 x 2", 4, 2, nullptr, 5, 0},
+      {"typed on", 4, 2, "i", 6, 0},  // the cursor in the window's last column
+      {"backspaced to column 2", 4, 2, "\b\b\b\b\b\b\b", 2, 0},
+      {"wrapped to the next line", 4, 2, "\rabcdefghij", 0, 0},
+      {"down to the last line", 4, 2, "\r\n\n\nxyz", 0, 2},
+      {"one column more", 5, 2, nullptr, 0, 2},
+      {"grown back", 10, 4, nullptr, 0, 0},
+      {"grown beyond the window", 12, 6, "!", 0, 0},
+  };
+  for (Margin margin : {Margin::kDeferredWrap, Margin::kNoAutoMargin}) {
+    Rig rig(10, 4, 0, 0);
+    SetTerminalSize(rig.renderer, 10, 4);
+    Vt100 term(10, 4, margin);
+    rig.ClearAll();
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(step.what) +
+                   (margin == Margin::kDeferredWrap ? " (deferred wrap)" : ""));
+      if (step.width != term.width || step.height != term.height) {
+        term.Resize(step.width, step.height);
+        term.cells.assign(term.cells.size(), "#");  // whatever the terminal made of its lines
+        SetTerminalSize(rig.renderer, step.width, step.height);
+        if (step.write == nullptr) {  // the redraw on the resize itself: an empty update
+          ShowCursor(rig.model, RendererSink(rig.renderer));
+          EndUpdate(rig.renderer);
+        }
       }
+      if (step.write) rig.Write(step.write);
+      term.Play(rig.out.bytes);
+      rig.out.bytes.clear();
+      ExpectView(term, rig, step.originCol, step.originRow);
     }
   }
 }

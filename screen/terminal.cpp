@@ -7,11 +7,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -80,41 +78,6 @@ void RestoreFatalHandlers() {
   if (!tty.handlersInstalled) return;
   for (int i = 0; i < kFatalCount; ++i) sigaction(kFatalSignals[i], &tty.foundActions[i], nullptr);
   tty.handlersInstalled = false;
-}
-
-enum class Wait : uint8_t { kReadable, kTimeout, kBreak, kError };
-
-// Waits for input with SIGINT blocked from the break test to the start of
-// the wait; ppoll lets it in again atomically, so a break arriving in
-// between ends the wait at once instead of being noticed at the next key.
-Wait WaitForInput(int timeoutMs) {
-  sigset_t interrupt, previous;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  sigprocmask(SIG_BLOCK, &interrupt, &previous);
-  Wait result = Wait::kBreak;
-  if (!textio::platform::BreakPending()) {
-    struct pollfd p = {tty.fd, POLLIN, 0};
-    struct timespec limit = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-    const int n = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &previous);
-    if (n > 0) {
-      result = Wait::kReadable;
-    } else if (n == 0) {
-      result = Wait::kTimeout;
-    } else if (errno != EINTR) {
-      result = Wait::kError;
-    } else if (!textio::platform::BreakPending()) {
-      result = Wait::kTimeout;  // another handled signal: the wait is cut short
-    }
-  }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return result;
-}
-
-long MillisecondsNow() {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
 // Reads what is there into the read-ahead; false when nothing more fits
@@ -200,6 +163,7 @@ void EnterRawMode() {
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   InstallFatalHandlers();
+  textio::platform::WatchResize();
   tty.raw = 1;  // before the change, so a signal during it restores too
   tcsetattr(tty.fd, TCSADRAIN, &raw);
 }
@@ -208,7 +172,8 @@ void RestoreTerminal() {
   if (tty.fd < 0) return;
   if (tty.raw) {
     WriteRaw(tty.undo, tty.undoLength);
-    tcsetattr(tty.fd, TCSADRAIN, &tty.found);
+    while (tcsetattr(tty.fd, TCSADRAIN, &tty.found) != 0 && errno == EINTR) {
+    }
     tty.raw = 0;
   }
   RestoreFatalHandlers();
@@ -262,10 +227,13 @@ bool QueryCursor(int timeoutMs, int* col, int* row) {
   const char* request = tinfo::Capability("u7");
   if (request == nullptr) request = "\x1b[6n";
   WriteRaw(request, std::strlen(request));
-  const long deadline = MillisecondsNow() + timeoutMs;
+  const long deadline = textio::platform::MillisecondsNow() + timeoutMs;
   for (;;) {
-    const long left = deadline - MillisecondsNow();
-    if (left <= 0 || WaitForInput(static_cast<int>(left)) != Wait::kReadable) return false;
+    const long left = deadline - textio::platform::MillisecondsNow();
+    if (left <= 0 || textio::platform::WaitForInput(tty.fd, static_cast<int>(left)) !=
+                         textio::platform::Wait::kReady) {
+      return false;
+    }
     if (!ReadAhead()) return false;
     if (TakeCursorReport(col, row)) return true;
   }
@@ -278,11 +246,11 @@ ReadResult ReadTerminalByte(uint8_t* byte, int timeoutMs) {
       if (tty.aheadPos == tty.aheadEnd) tty.aheadPos = tty.aheadEnd = 0;
       return ReadResult::kByte;
     }
-    switch (WaitForInput(timeoutMs)) {
-      case Wait::kReadable: break;
-      case Wait::kTimeout: return ReadResult::kTimeout;
-      case Wait::kBreak: return ReadResult::kBreak;
-      case Wait::kError: return ReadResult::kGone;
+    switch (textio::platform::WaitForInput(tty.fd, timeoutMs, true)) {
+      case textio::platform::Wait::kReady: break;
+      case textio::platform::Wait::kTimeout: return ReadResult::kTimeout;
+      case textio::platform::Wait::kBreak: return ReadResult::kBreak;
+      case textio::platform::Wait::kResized: return ReadResult::kResized;
     }
     const ssize_t n = read(tty.fd, byte, 1);
     if (n == 1) return ReadResult::kByte;

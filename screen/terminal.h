@@ -22,6 +22,7 @@ bool OpenTerminal();
 // keys, Ctrl-Z and Ctrl-\ as keys rather than signals; Ctrl-C (the
 // interrupt character) still raises SIGINT, the break. SIGTERM, SIGHUP and
 // SIGQUIT restore the terminal and then end the process as they would have.
+// SIGWINCH is watched from here on (textio::platform::WatchResize).
 void EnterRawMode();
 
 // Back to the modes as found, with the sequences that undo ours (auto
@@ -55,12 +56,14 @@ enum class ReadResult : uint8_t {
   kByte,     // *byte holds the next byte
   kTimeout,  // nothing within the timeout
   kBreak,    // the break is pending (it may have arrived while waiting)
+  kResized,  // the terminal's size changed while waiting (SIGWINCH)
   kGone,     // the terminal is gone (hung up, or reading fails)
 };
 
 // The next byte from the terminal; timeoutMs < 0 waits without limit. The
-// break is looked at without a gap before the wait, so a Ctrl-C that comes
-// just before never leaves the wait blocked.
+// break and a change of the terminal's size are looked at without a gap
+// before the wait, so a Ctrl-C or a resize that comes just before never
+// leaves the wait blocked.
 ReadResult ReadTerminalByte(uint8_t* byte, int timeoutMs);
 
 // Drops every byte waiting to be read.

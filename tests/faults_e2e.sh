@@ -104,8 +104,9 @@ done
 
 # --- No free descriptor: EMFILE (24 = 0018) when opening "t.8", after the
 # line of size 6. The program holds "t.6" open while it waits for a writer
-# of the FIFO; the limit is lowered to the three standard descriptors then,
-# so it bites at the next open, whatever the loader needed at the start.
+# of the FIFO to send its bytes; the limit is lowered to the three standard
+# descriptors then, so it bites at the next open, whatever the loader
+# needed at the start.
 { line 6 0.03; report 4 0001:0018; } >"$work/expected-emfile"
 if command -v prlimit >/dev/null; then
   for p in "${programs[@]}"; do
@@ -113,7 +114,7 @@ if command -v prlimit >/dev/null; then
     rm "$work/run/t.6" && mkfifo "$work/run/t.6"
     (cd "$work/run" && exec "$bin/$p" </dev/null >"$work/actual" 2>/dev/null) &
     pid=$!
-    # Blocked in that open: asleep, with the loader's work done.
+    # Waiting for the writer: asleep, with the loader's work done.
     for _ in $(seq 200); do
       state=$(sed -n 's/^State:\t\(.\).*/\1/p' "/proc/$pid/status" 2>/dev/null)
       [ "$(readlink "/proc/$pid/exe")" = "$bin/$p" ] && [ "$state" = S ] && break

@@ -5,8 +5,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,10 +20,14 @@ namespace platform {
 namespace {
 
 volatile sig_atomic_t breakFlag = 0;
+volatile sig_atomic_t resizeFlag = 0;
 bool handlersInstalled = false;
+bool resizeWatched = false;
 struct sigaction savedInterrupt;
+struct sigaction savedResize;
 
 extern "C" void OnInterrupt(int) { breakFlag = 1; }
+extern "C" void OnResize(int) { resizeFlag = 1; }
 
 IoStatus Failure(int err, Call call) { return IoStatus{CodeOfErrno(err, call), err}; }
 
@@ -81,11 +88,14 @@ IoStatus MissingFile(const char* name) {
 
 IoStatus OpenForReading(const char* name, int* fd) {
   int d;
-  while ((d = open(name, O_RDONLY | O_CLOEXEC)) < 0) {
+  while ((d = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) < 0) {
     if (errno == ENOENT) return MissingFile(name);
     if (errno != EINTR) return Failure(errno, Call::kOpen);
     if (breakFlag) return IoStatus{kCodeBreak, EINTR};
   }
+  // Non-blocking only for the open; the reads block, after WaitForInput.
+  const int flags = fcntl(d, F_GETFL);
+  if (flags >= 0) fcntl(d, F_SETFL, flags & ~O_NONBLOCK);
   struct stat st;
   if (fstat(d, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(d);
@@ -95,15 +105,61 @@ IoStatus OpenForReading(const char* name, int* fd) {
   return IoStatus{};
 }
 
+long MillisecondsNow() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+namespace {
+
+// The flags' answer, with their signals blocked; kReady: none is set.
+Wait PendingSignal(bool resizeEnds) {
+  if (breakFlag) return Wait::kBreak;
+  if (resizeEnds && resizeFlag) {
+    resizeFlag = 0;
+    return Wait::kResized;
+  }
+  return Wait::kReady;
+}
+
+}  // namespace
+
+Wait WaitForInput(int fd, int timeoutMs, bool resizeEnds) {
+  sigset_t watched, previous;
+  sigemptyset(&watched);
+  sigaddset(&watched, SIGINT);
+  sigaddset(&watched, SIGWINCH);
+  pthread_sigmask(SIG_BLOCK, &watched, &previous);
+  const long deadline = MillisecondsNow() + timeoutMs;
+  Wait result;
+  for (;;) {
+    result = PendingSignal(resizeEnds);
+    if (result != Wait::kReady) break;
+    const long left = timeoutMs < 0 ? -1 : deadline - MillisecondsNow();
+    if (timeoutMs >= 0 && left <= 0) {
+      result = Wait::kTimeout;
+      break;
+    }
+    struct pollfd p = {fd, POLLIN, 0};
+    struct timespec limit = {left / 1000, (left % 1000) * 1000000L};
+    const int n = ppoll(&p, 1, left < 0 ? nullptr : &limit, &previous);
+    // A failure of the wait itself is left to the read that follows.
+    if (n > 0 || (n < 0 && errno != EINTR)) break;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return result;
+}
+
 IoStatus ReadBlock(int fd, uint8_t* buffer, size_t capacity, size_t* count) {
   for (;;) {
+    if (WaitForInput(fd, -1) == Wait::kBreak) return IoStatus{kCodeBreak, EINTR};
     ssize_t n = read(fd, buffer, capacity);
     if (n >= 0) {
       *count = static_cast<size_t>(n);
       return IoStatus{};
     }
     if (errno != EINTR) return Failure(errno, Call::kRead);
-    if (breakFlag) return IoStatus{kCodeBreak, EINTR};
   }
 }
 
@@ -170,9 +226,21 @@ void InstallSignalHandlers() {
 }
 
 void RestoreSignalHandlers() {
+  if (resizeWatched) sigaction(SIGWINCH, &savedResize, nullptr);
+  resizeWatched = false;
   if (!handlersInstalled) return;
   sigaction(SIGINT, &savedInterrupt, nullptr);
   handlersInstalled = false;
+}
+
+void WatchResize() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnResize;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;  // ppoll returns EINTR all the same
+  sigaction(SIGWINCH, &sa, &savedResize);
+  resizeWatched = true;
 }
 
 bool BreakPending() { return breakFlag != 0; }

@@ -39,10 +39,32 @@ enum class Call : uint8_t { kOpen, kRead, kWrite, kClose };
 int CodeOfErrno(int err, Call call);
 
 // open(name, O_RDONLY), retried on EINTR unless the break is pending; a
-// directory is refused with EISDIR. On success *fd is the descriptor.
+// directory is refused with EISDIR. The open itself never waits: a FIFO
+// without a writer opens at once, and its first read waits for the writer
+// (where the break can end the wait). On success *fd is the descriptor.
 IoStatus OpenForReading(const char* name, int* fd);
 
+// What ended a wait for input.
+enum class Wait : uint8_t {
+  kReady,    // fd can be read without blocking (bytes, its end, or a failure)
+  kTimeout,  // nothing within the time
+  kBreak,    // the break is pending (it may have come before the wait)
+  kResized,  // the terminal's size changed (see WatchResize)
+};
+
+// Waits until fd can be read, at most timeoutMs (< 0: no limit). The break
+// ends the wait; so does a change of the terminal's size when resizeEnds is
+// set and WatchResize has run (the change is taken then: the next wait does
+// not see it again). SIGINT and SIGWINCH are blocked from the test of their
+// flags to the start of the wait, which lets them in again atomically, so a
+// signal that comes just before the wait ends it at once. Other signals
+// only interrupt it; it goes on to its time.
+Wait WaitForInput(int fd, int timeoutMs, bool resizeEnds = false);
+
 // One read of at most `capacity` bytes; *count 0 is the end of the data.
+// It waits for input first (WaitForInput), so the break pending or coming
+// during the wait ends it with kCodeBreak: a check per block read, so that
+// an endless or silent source cannot hold the break off.
 IoStatus ReadBlock(int fd, uint8_t* buffer, size_t capacity, size_t* count);
 
 // One entered line of a terminal in canonical mode, as one read: the line
@@ -62,14 +84,23 @@ bool IsCharDevice(int fd);
 bool IsRegularFile(int fd);
 
 // The signals of the run: SIGINT sets the break flag (without SA_RESTART,
-// so a blocking read returns EINTR); SIGPIPE is ignored, so a write to a
-// pipe without reader fails with EPIPE. Restore gives SIGINT back; SIGPIPE
-// stays ignored until the process ends, because the report that follows
-// may meet the same closed pipe and must not kill the process.
+// so a blocking call returns EINTR); SIGPIPE is ignored, so a write to a
+// pipe without reader fails with EPIPE. Restore gives SIGINT (and SIGWINCH,
+// when watched) back; SIGPIPE stays ignored until the process ends, because
+// the report that follows may meet the same closed pipe and must not kill
+// the process.
 void InstallSignalHandlers();
 void RestoreSignalHandlers();
 bool BreakPending();
 void ClearBreak();
+
+// From now on SIGWINCH notes a change of the terminal's size for
+// WaitForInput; the handler only sets a flag, with SA_RESTART, so that no
+// other call is cut short by it.
+void WatchResize();
+
+// A monotonic clock in milliseconds, for the waits' deadlines.
+long MillisecondsNow();
 
 // _exit with the low 8 bits of the code.
 [[noreturn]] void ExitProcess(int code);

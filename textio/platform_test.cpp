@@ -140,6 +140,96 @@ TEST(ReadBlock, InterruptionRetriedUnlessTheBreakIsPending) {
   RestoreSignalHandlers();
 }
 
+// A child process sends `sig` to the test after `delayUs`.
+pid_t SignalLater(int sig, useconds_t delayUs) {
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    usleep(delayUs);
+    kill(parent, sig);
+    _exit(0);
+  }
+  return pid;
+}
+
+// What ends a wait: the break pending before it or coming during it, a
+// resize when asked for (taken once), input, and the time; another
+// signal only interrupts it.
+TEST(WaitForInput, EndsAtTheBreakTheResizeInputOrTheTime) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  InstallSignalHandlers();
+  WatchResize();
+
+  raise(SIGINT);  // pending before the wait: no wait at all
+  EXPECT_EQ(WaitForInput(fds[0], -1), Wait::kBreak);
+  ClearBreak();
+  pid_t child = SignalLater(SIGINT, 50000);
+  EXPECT_EQ(WaitForInput(fds[0], -1), Wait::kBreak);
+  waitpid(child, nullptr, 0);
+  ClearBreak();
+
+  raise(SIGWINCH);
+  EXPECT_EQ(WaitForInput(fds[0], 50), Wait::kTimeout) << "a resize ends only a wait that asks";
+  EXPECT_EQ(WaitForInput(fds[0], 5000, true), Wait::kResized);
+  EXPECT_EQ(WaitForInput(fds[0], 50, true), Wait::kTimeout) << "the resize was taken";
+  child = SignalLater(SIGWINCH, 50000);
+  EXPECT_EQ(WaitForInput(fds[0], -1, true), Wait::kResized);
+  waitpid(child, nullptr, 0);
+
+  struct sigaction sa = {}, old;
+  sa.sa_handler = Ignore;
+  sigaction(SIGUSR1, &sa, &old);
+  child = SignalLater(SIGUSR1, 20000);
+  const long start = MillisecondsNow();
+  EXPECT_EQ(WaitForInput(fds[0], 200, true), Wait::kTimeout);
+  EXPECT_GE(MillisecondsNow() - start, 200) << "cut short by another signal";
+  waitpid(child, nullptr, 0);
+  sigaction(SIGUSR1, &old, nullptr);
+
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  EXPECT_EQ(WaitForInput(fds[0], -1, true), Wait::kReady);
+  RestoreSignalHandlers();
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// A FIFO opens at once whether a writer has come or not; its reads wait
+// for the writer, and the break ends that wait.
+TEST(OpenForReading, FifoOpensAtOnceAndItsReadWaitsForTheWriter) {
+  char dir[] = "/tmp/platform-test-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/t.6";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  InstallSignalHandlers();
+  uint8_t buffer[128];
+  size_t count = 0;
+
+  int fd = -1;
+  ASSERT_TRUE(OpenForReading(fifo.c_str(), &fd).ok());
+  pid_t child = SignalLater(SIGINT, 50000);
+  EXPECT_EQ(ReadBlock(fd, buffer, sizeof buffer, &count).code, kCodeBreak);
+  waitpid(child, nullptr, 0);
+  ClearBreak();
+
+  child = fork();
+  if (child == 0) {
+    usleep(50000);
+    const int w = open(fifo.c_str(), O_WRONLY);
+    (void)!write(w, "data", 4);
+    _exit(0);
+  }
+  ASSERT_TRUE(ReadBlock(fd, buffer, sizeof buffer, &count).ok());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), count), "data");
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(ReadBlock(fd, buffer, sizeof buffer, &count).ok());
+  EXPECT_EQ(count, 0u) << "the writer has gone: the end";
+  close(fd);
+  RestoreSignalHandlers();
+  unlink(fifo.c_str());
+  rmdir(dir);
+}
+
 TEST(OpenForReading, MissingFolderIsPathNotFound) {
   int fd = -1;
   IoStatus status = OpenForReading("no-such-folder/t.6", &fd);

@@ -7,14 +7,15 @@
 #   bad-count   2.5 at the count prompt: the report, exit 106
 #   equal       x[1] = x[2]: " 0.0E+00"
 #   count-12    twelve values
-#   break       Ctrl-C at a value prompt: "^C", exit 255
+#   break       Ctrl-C at a value prompt, behind typed keys: "^C", exit 255
 #   sigterm     SIGTERM at the final pause: the modes restored, killed by SIGTERM
-#   search-break Ctrl-C during the search of 10080 values: "^C" at the next write, exit 255
+#   search-break Ctrl-C during the search of 10080 values: "^C" at once, exit 255
 #   help        --help: the usage below what was on the screen, nothing else touched
 #   grow        started at 40 x 5, the pane grown to 40 x 12: the dialogue scrolls in
 #               the five lines of the window, the lines below stay blank
 #   shrink      started at 40 x 12, shrunk to 40 x 5 (then grown again): what is
-#               in view is the window's top, also while the window scrolls
+#               in view is the window's part around the cursor, also while the
+#               window scrolls
 set -u
 scenario=$1
 deltamin=$2
@@ -92,6 +93,9 @@ case $scenario in
     keys Enter
     expect_row 2 'x[1]='
     typed 1.2
+    # Keys that the program has not read when Ctrl-C comes are thrown away
+    # with the rest of the input: the echo first.
+    expect_row 2 'x[1]=1.2'
     keys C-c
     expect_end 255
     expect_row 2 'x[1]=1.2^C'
@@ -107,8 +111,9 @@ case $scenario in
     ;;
   search-break)
     # 10080 values, 63 to a line: one typed line, then each further line
-    # recalled whole with Ctrl-F. The search of 10^8 pairs takes
-    # about a second; the break shows at the next write, behind "dmin=".
+    # recalled whole with Ctrl-F. The search of 10^8 pairs takes about a
+    # second (much longer in a sanitizer build); the break ends it at once,
+    # so "^C" shows on the line below "Found delta min" and no "dmin=".
     start "$deltamin"
     typed 10080
     keys Enter
@@ -119,10 +124,11 @@ case $scenario in
     keys "${recall[@]}"
     wait_until 'tmx capture-pane -p | tr -d "\\n" | grep -q "Found delta min"' || fail "no search"
     keys C-c
-    # The search goes on until its end (much longer in a sanitizer build).
-    for _ in $(seq 30); do [ -s "$work/after" ] && break; sleep 1; done
     expect_end 255
-    tmx capture-pane -p | grep -q '^dmin=^C$' || fail "no ^C behind dmin=: $(tmx capture-pane -p | tail -4)"
+    # The lines of x[i]= prompts run on past the right edge, so the rows
+    # are joined first.
+    tmx capture-pane -p | tr -d '\n' | grep -q 'Found delta min^C$' ||
+      fail "no ^C below Found delta min: $(tmx capture-pane -p | tail -4)"
     ;;
   help)
     expect_help "$deltamin"
@@ -145,10 +151,12 @@ case $scenario in
     typed 12
     keys Enter
     for v in 10 20 30 40 50 60 70 80 90 100 110; do typed "$v"; keys Enter; done
-    # Four lines later the window has scrolled: its top is x[3] to x[7].
+    # Four lines later the window has scrolled: its top is x[3]; in view
+    # are its last five lines, with the cursor.
     typed 112
     keys Enter
-    expect_rows 0 'x[3]=30' 'x[4]=40' 'x[5]=50' 'x[6]=60' 'x[7]=70'
+    expect_rows 0 'x[10]=100' 'x[11]=110' 'x[12]=112' 'Found delta min' 'dmin= 2.0E+00'
+    expect_cursor 13,4
     # Grown again, the whole window is in view, the pane's new lines blank.
     resize 40 14
     typed 5

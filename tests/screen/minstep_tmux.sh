@@ -15,8 +15,16 @@
 #   help      --help: the usage below what was on the screen, nothing else touched
 #   grow      started at 40 x 5, grown to 40 x 12: two long lines scroll within
 #             the window's five lines, the lines below stay blank
-#   shrink    started at 40 x 12, shrunk to 40 x 5: the lines echoed below the
-#             fifth are not drawn over it
+#   shrink    started at 40 x 12, shrunk to 40 x 5: the view follows the lines
+#             being typed, the lines above it are not drawn over it
+#   follow    shrunk to 20 x 5 and grown again while a key is awaited: the
+#             window drawn at once around the cursor; then 40 characters
+#             typed at 20 x 5: the end of the line in view
+#   endless-zero, endless-silent, endless-unopened
+#             inp1.txt that never ends (/dev/zero, a FIFO whose writer is
+#             silent, a FIFO nobody opens): Ctrl-C shows "^C" and ends it
+#             with 255 at once; endless-term and endless-quit: SIGTERM and
+#             SIGQUIT end it by the signal; the modes restored each time
 set -u
 scenario=$1
 minstep=$2
@@ -163,8 +171,52 @@ case $scenario in
     if [ "$scenario" = grow ]; then
       expect_rows 0 "${zs:0:40}" "${zs:40:40}" "${zs:80:40}" "${zs:120}" '' '' '' '' '' '' '' ''
     else
-      expect_rows 0 "$result${ys:0:10}" "$y40" "$y40" "${ys:0:36}" "${zs:0:40}"
+      expect_rows 0 "${zs:0:40}" "${zs:40:40}" "${zs:80:40}" "${zs:120}" ''
     fi
+    ;;
+  follow)
+    start "$minstep"
+    expect_row 0 "$result"
+    # The result's row from column 11 on, the cursor behind it in the last
+    # column; no key is pressed.
+    resize 20 5
+    expect_row 0 ' шаг равен h= 0.250'
+    expect_cursor 19,0
+    resize 80 25
+    expect_row 0 "$result"
+    expect_cursor 30,0
+    resize 20 5
+    typed 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN'
+    expect_row 0 'vwxyzABCDEFGHIJKLMN'
+    expect_cursor 19,0
+    keys Enter
+    expect_row 0 'Минимальный шаг раве'
+    expect_cursor 0,1
+    keys Enter
+    expect_end_resized 0
+    ;;
+  endless-*)
+    rm "$work/run/inp1.txt"
+    writer=
+    case $scenario in
+      endless-zero) ln -s /dev/zero "$work/run/inp1.txt" ;;
+      endless-unopened) mkfifo "$work/run/inp1.txt" ;;
+      *)
+        mkfifo "$work/run/inp1.txt"
+        { exec sleep 60 >"$work/run/inp1.txt"; } &
+        writer=$!
+        ;;
+    esac
+    start "$minstep"
+    sleep 0.2  # a moment inside the endless read
+    case $scenario in
+      endless-term) kill -TERM "$(cat "$work/pid")" && code=$((128 + $(kill -l TERM))) ;;
+      endless-quit) kill -QUIT "$(cat "$work/pid")" && code=$((128 + $(kill -l QUIT))) ;;
+      *) keys C-c && code=255 ;;
+    esac
+    expect_end "$code"
+    [ "$code" != 255 ] || { expect_row 0 '^C' && expect_cursor 0,1; }
+    [ -z "$writer" ] || kill "$writer"
     ;;
   *)
     echo "unknown scenario $scenario"
