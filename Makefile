@@ -1,4 +1,5 @@
 # Thin wrapper over CMake: make, make test, make demo, make install PREFIX=...
+# (make help lists the targets).
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -10,7 +11,8 @@ ifneq ($(WERROR),)
 CMAKE_FLAGS += -DWERROR=ON
 endif
 
-.PHONY: all build test demo install package test-package clean bench bench-build bench-micro bench-scale test-sanitize fuzz
+.PHONY: all build test demo install uninstall package test-package clean bench bench-build \
+  bench-micro bench-scale test-sanitize fuzz help
 
 all: build
 
@@ -39,6 +41,10 @@ demo:
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what make install with the same PREFIX put there.
+uninstall: build
+	cmake -DBUILD_DIR=$(abspath $(BUILD)) -DPREFIX=$(abspath $(PREFIX)) -P cmake/Uninstall.cmake
 
 # The Debian package of what make install installs, built by CPack into
 # $(BUILD); test-package checks it and runs the demo from its contents.
@@ -111,3 +117,21 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 
 clean:
 	rm -rf $(BUILD)
+
+help:
+	@echo 'make [build]         build the programs into $(BUILD)/bin (CMake, Release)'
+	@echo 'make demo            build, then run every program once on the bundled examples'
+	@echo 'make test            build and run the unit, end-to-end and terminal tests'
+	@echo 'make install         install into PREFIX (now $(PREFIX)): bin, share/man, share/doc'
+	@echo 'make uninstall       remove what make install put into the same PREFIX'
+	@echo 'make package         build the Debian package in $(BUILD)'
+	@echo 'make test-package    build the package, check it and run the demo from it'
+	@echo 'make test-sanitize   the tests under AddressSanitizer and UBSan ($(SANITIZE_BUILD))'
+	@echo 'make fuzz            run every fuzz target SECONDS seconds (now $(SECONDS))'
+	@echo 'make bench           bench-micro, then bench-scale ($(BENCH_BUILD))'
+	@echo 'make bench-build     build the benchmarks only'
+	@echo 'make bench-micro     the micro benchmarks of the arithmetic and the reading'
+	@echo 'make bench-scale     the programs against the reference reader and the floor'
+	@echo 'make clean           remove $(BUILD)'
+	@echo 'make help            this list'
+	@echo 'Settings: BUILD, PREFIX, JOBS, WERROR=1, CMAKE_FLAGS, SECONDS.' 

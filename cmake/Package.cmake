@@ -2,10 +2,14 @@
 # make install installs, under /usr. Man pages and the changelog are
 # compressed as Debian wants them, with no time stamp in the gzip header,
 # and the dependencies come from dpkg-shlibdeps (the terminfo library of
-# the screen programs; the experiment programs are static).
+# the screen programs; the experiment programs are static). The lintian
+# overrides go into the package only, never into a make install.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 
-set(CPACK_PACKAGE_CONTACT "numcon maintainers <maintainers@users.noreply.c-seed-e75e31d1.example>"
+# The Maintainer field: the role that maintains the package and the address
+# the project's commits are made under (-DCPACK_PACKAGE_CONTACT=... for
+# another one).
+set(CPACK_PACKAGE_CONTACT "numcon developers <maintainers@users.noreply.c-seed-e75e31d1.example>"
     CACHE STRING "The package's maintainer, name and address")
 set(package_dir ${CMAKE_BINARY_DIR}/package)
 
@@ -27,12 +31,21 @@ add_custom_command(OUTPUT ${package_dir}/changelog.gz
 add_custom_target(compressed_docs ALL DEPENDS ${compressed_pages} ${package_dir}/changelog.gz)
 
 install(FILES ${compressed_pages} DESTINATION share/man/man1)
-# The README beside the man pages, with the bundled examples it names.
+# The README beside the man pages, with the bundled examples it names and
+# the chart it shows (at the same relative path, so that its link holds).
 install(FILES README.md ${package_dir}/changelog.gz cmake/package/copyright
         DESTINATION share/doc/numcon)
 install(DIRECTORY examples DESTINATION share/doc/numcon)
-install(FILES cmake/package/lintian-overrides DESTINATION share/lintian/overrides
-        RENAME numcon)
+install(FILES docs/expreport-examples.svg DESTINATION share/doc/numcon/docs)
+
+# CPack runs this script in its own installation only: the overrides.
+set(lintian_script ${package_dir}/lintian-overrides.cmake)
+file(WRITE ${lintian_script}
+     "file(INSTALL DESTINATION \"\${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides\"\n"
+     "     TYPE FILE RENAME numcon\n"
+     "     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ\n"
+     "     FILES \"${PROJECT_SOURCE_DIR}/cmake/package/lintian-overrides\")\n")
+set(CPACK_INSTALL_SCRIPTS ${lintian_script})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME numcon)
@@ -59,6 +72,8 @@ file(WRITE ${CMAKE_BINARY_DIR}/package-path.txt ${CMAKE_BINARY_DIR}/${CPACK_DEBI
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# expreport --svg draws its chart with gnuplot.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS gnuplot-nox)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)

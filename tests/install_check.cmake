@@ -1,7 +1,12 @@
 # Installs the build tree into a scratch prefix and checks that the programs,
-# the man pages (compressed) and the README are in place, and that every installed page
-# naming the README names the place where it is.
-# cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch prefix> -P install_check.cmake
+# the man pages (compressed) and the README are in place, that every file
+# the installed README links to is installed beside it, that every installed
+# page naming the README names the place where it is, that nothing meant for
+# the package alone is installed, and that make uninstall's script removes
+# exactly what was installed: a file of someone else's is left, and so are
+# the folders it stands in.
+# cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch prefix> -DSOURCE_DIR=<source tree>
+#       -P install_check.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -25,12 +30,56 @@ foreach(program subrounds pairhalf pairdiv pairscan minstep deltamin gentests re
     endif()
   endif()
 endforeach()
-foreach(file ${readme} share/doc/numcon/examples/t.6 share/doc/numcon/examples/inp1.txt)
+foreach(file ${readme} share/doc/numcon/copyright share/doc/numcon/examples/t.6
+             share/doc/numcon/examples/inp1.txt)
   if(NOT EXISTS ${PREFIX}/${file})
     list(APPEND missing ${file})
   endif()
 endforeach()
 if(missing)
   message(FATAL_ERROR "FAIL: not installed: ${missing}")
+endif()
+
+# Links and images of the README: ](target), other than web addresses and
+# anchors, relative to the README's folder.
+file(READ ${PREFIX}/${readme} text)
+string(REGEX MATCHALL "\\]\\([^)]+\\)" links "${text}")
+foreach(link ${links})
+  string(REGEX REPLACE "^\\]\\(([^) ]+).*\\)$" "\\1" target "${link}")
+  if(NOT target MATCHES "^(https?:|mailto:|#)" AND NOT EXISTS ${PREFIX}/share/doc/numcon/${target})
+    message(SEND_ERROR "FAIL: the installed README links to ${target}, which is not installed")
+  endif()
+endforeach()
+
+if(EXISTS ${PREFIX}/share/lintian)
+  message(SEND_ERROR "FAIL: make install puts the package's lintian overrides into share/lintian")
+endif()
+
+# Uninstall, with a file of someone else's in bin/ and in the project's doc folder.
+file(WRITE ${PREFIX}/bin/other "not ours\n")
+file(WRITE ${PREFIX}/share/doc/numcon/notes.txt "not ours\n")
+file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
+execute_process(COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${BUILD_DIR} -DPREFIX=${PREFIX}
+                        -P ${SOURCE_DIR}/cmake/Uninstall.cmake
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "FAIL: the uninstall script exits ${status}")
+endif()
+file(GLOB_RECURSE left RELATIVE ${PREFIX} ${PREFIX}/*)
+if(NOT left STREQUAL "bin/other;share/doc/numcon/notes.txt")
+  message(SEND_ERROR "FAIL: after uninstall the prefix holds '${left}', "
+                     "expected only bin/other and share/doc/numcon/notes.txt")
+endif()
+foreach(dir share/doc/numcon/examples share/doc/numcon/docs)
+  if(EXISTS ${PREFIX}/${dir})
+    message(SEND_ERROR "FAIL: uninstall leaves the empty folder ${dir}")
+  endif()
+endforeach()
+file(REMOVE ${PREFIX}/share/doc/numcon/notes.txt)
+execute_process(COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${BUILD_DIR} -DPREFIX=${PREFIX}
+                        -P ${SOURCE_DIR}/cmake/Uninstall.cmake
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(EXISTS ${PREFIX}/share/doc/numcon OR NOT EXISTS ${PREFIX}/bin/other)
+  message(SEND_ERROR "FAIL: a second uninstall leaves share/doc/numcon or removes bin/other")
 endif()
 file(REMOVE_RECURSE ${PREFIX})

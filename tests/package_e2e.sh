@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package: only files under /usr, lintian without errors or
-# warnings (when lintian is there), and the programs extracted from it give
-# the demo the same bytes as the programs of the build tree.
+# The Debian package: only files under /usr, the lintian overrides and the
+# chart the README shows among them, the MIT licence in its copyright file,
+# gnuplot suggested, lintian without errors or warnings (when lintian is
+# there), and the programs extracted from it give the demo the same bytes
+# as the programs of the build tree.
 # usage: package_e2e.sh PACKAGE BINDIR
 set -u
 package=$1
@@ -20,7 +22,15 @@ for page in minstep deltamin subrounds pairhalf pairdiv pairscan gentests realca
   grep -q " \./usr/share/man/man1/$page\.1\.gz\$" "$work/contents" ||
     fail "the man page of $page is missing"
 done
-grep -q ' \./usr/share/doc/numcon/README\.md$' "$work/contents" || fail "the README is missing"
+for file in doc/numcon/README.md doc/numcon/docs/expreport-examples.svg doc/numcon/copyright \
+  lintian/overrides/numcon; do
+  grep -q " \./usr/share/$file\$" "$work/contents" || fail "usr/share/$file is missing"
+done
+dpkg-deb --field "$package" Suggests >"$work/suggests"
+grep -qx 'gnuplot-nox' "$work/suggests" || fail "Suggests: '$(cat "$work/suggests")', not gnuplot-nox"
+dpkg-deb --fsys-tarfile "$package" | tar -xOf - ./usr/share/doc/numcon/copyright >"$work/copyright"
+grep -qx 'License: Expat' "$work/copyright" && grep -q 'Permission is hereby granted' "$work/copyright" ||
+  fail "the copyright file does not grant the MIT licence"
 
 if command -v lintian >/dev/null; then
   lintian --fail-on error,warning "$package" >"$work/lintian" 2>&1 ||

@@ -10,13 +10,17 @@ top=$1
 bin=$2
 . "$(dirname "$0")/e2e_lib.sh"
 
-# Stand-ins: every package is installed except those in $MISSING; apt-get
-# and sudo log their arguments; id -u gives $FAKE_UID.
+# Stand-ins: every package is installed except those in $MISSING, which
+# dpkg-query leaves out, and those in $STATUSES (PACKAGE=WANT,EFLAG,STATUS),
+# which it lists with that status; apt-get and sudo log their arguments;
+# id -u gives $FAKE_UID.
 mkdir "$work/shims"
 cat >"$work/shims/dpkg-query" <<'SHIM'
 #!/usr/bin/env bash
 for p in "${@:3}"; do
-  case " $MISSING " in *" $p "*) ;; *) echo "$p install ok installed" ;; esac
+  status="install ok installed"
+  for s in ${STATUSES:-}; do [ "${s%%=*}" = "$p" ] && status=$(tr , ' ' <<<"${s#*=}"); done
+  case " $MISSING " in *" $p "*) ;; *) echo "$p $status" ;; esac
 done
 SHIM
 cat >"$work/shims/apt-get" <<'SHIM'
@@ -76,6 +80,13 @@ deps test "tmux libgmp-dev" 0
 deps test tmux 1000
 [[ $log == "sudo"$'\n'"apt-get update -q"$'\n'"sudo"$'\n'"apt-get install "*" tmux" ]] ||
   fail "not root: calls '$log'"
+# Listed by dpkg-query, but not installed and configured: installed again.
+for status in deinstall,ok,config-files install,ok,half-installed install,ok,unpacked \
+  deinstall,ok,installed purge,ok,not-installed install,reinstreq,half-installed; do
+  STATUSES="tmux=$status" deps test "" 0
+  [[ $log == *"apt-get install -y -q --no-install-recommends tmux" ]] ||
+    fail "tmux with the status '$status' is not installed again: calls '$log'"
+done
 deps bogus "" 0
 [ "$rc" -eq 2 ] && [ -z "$log" ] || fail "a bad set: exit $rc, calls '$log'"
 
