@@ -27,7 +27,7 @@ run() {
 }
 
 # --- --version: one line, the name and the project's version
-for program in $screen_programs $experiments gentests realcalc; do
+for program in $screen_programs $experiments gentests realcalc expreport; do
   run "$work/fifos" "$program" --version
   printf '%s %s\n' "$program" "$version" >"$work/expected"
   [ "$rc" -eq 0 ] || fail "$program --version: exit $rc"
@@ -35,16 +35,68 @@ for program in $screen_programs $experiments gentests realcalc; do
   [ ! -s "$work/err" ] || fail "$program --version wrote to standard error"
 done
 
-# --- --help: the usage, plain ASCII lines, the manual page named at the end
+# --- --help and -h: the usage, plain ASCII lines, the manual page named at the end
 for program in $screen_programs $experiments; do
-  run "$work/fifos" "$program" --help
-  [ "$rc" -eq 0 ] || fail "$program --help: exit $rc"
-  [ "$(head -1 "$work/out")" = "Usage: $program" ] || fail "$program --help: first line '$(head -1 "$work/out")'"
-  [ "$(tail -1 "$work/out")" = "See man $program for the rest." ] ||
-    fail "$program --help: last line '$(tail -1 "$work/out")'"
-  if LC_ALL=C grep -q '[^ -~]' "$work/out"; then fail "$program --help: not plain ASCII lines"; fi
-  [ "$(wc -l <"$work/out")" -le 12 ] || fail "$program --help: longer than 12 lines"
-  [ ! -s "$work/err" ] || fail "$program --help wrote to standard error"
+  for help in --help -h; do
+    run "$work/fifos" "$program" $help
+    [ "$rc" -eq 0 ] || fail "$program $help: exit $rc"
+    [ "$(head -1 "$work/out")" = "Usage: $program" ] ||
+      fail "$program $help: first line '$(head -1 "$work/out")'"
+    [ "$(tail -1 "$work/out")" = "See man $program for the rest." ] ||
+      fail "$program $help: last line '$(tail -1 "$work/out")'"
+    if LC_ALL=C grep -q '[^ -~]' "$work/out"; then fail "$program $help: not plain ASCII lines"; fi
+    [ "$(wc -l <"$work/out")" -le 12 ] || fail "$program $help: longer than 12 lines"
+    [ ! -s "$work/err" ] || fail "$program $help wrote to standard error"
+  done
+done
+
+# --- The three tools: --help, -h or --version anywhere before "--" is the
+# whole answer, whatever else the line holds (the first of them wins);
+# without one, the error names the argument that is wrong. Each runs in an
+# empty folder that must stay empty. Expected: help, version, or the line
+# on standard error (exit 2).
+mkdir "$work/tools"
+tool_cases=(
+  "gentests|--version x|version"
+  "gentests|x --version|version"
+  "gentests|--cases 5 --version|version"
+  "gentests|--help x|help"
+  "gentests|a b -h|help"
+  "gentests|--bogus --cases x --help|help"
+  "gentests|--help --version|help"
+  "gentests|--seed --help|gentests: --seed wants a whole number 0..18446744073709551615, not \"--help\""
+  "gentests|--version=1|gentests: option --version takes no value"
+  "gentests|a b|gentests: more than one directory: a and b"
+  "realcalc|--help x|help"
+  "realcalc|x --version|version"
+  "realcalc|-h -h|help"
+  "realcalc|x|realcalc: unknown argument x (try --help)"
+  "realcalc|--bogus x|realcalc: unknown option --bogus (try --help)"
+  "expreport|--version x|version"
+  "expreport|a b --help|help"
+  "expreport|--uniform 1 -h|help"
+  "expreport|--bogus|expreport: unknown option --bogus (try --help)"
+)
+for c in "${tool_cases[@]}"; do
+  IFS='|' read -r program args expected <<<"$c"
+  case $expected in
+    help) run "$work/tools" "$program" --help && cp "$work/out" "$work/expected" ;;
+    version) printf '%s %s\n' "$program" "$version" >"$work/expected" ;;
+  esac
+  # shellcheck disable=SC2086  # the list is split into its arguments
+  run "$work/tools" "$program" $args
+  case $expected in
+    help | version)
+      [ "$rc" -eq 0 ] && cmp -s "$work/expected" "$work/out" && [ ! -s "$work/err" ] ||
+        fail "$program $args: exit $rc, not the $expected: '$(head -1 "$work/out")' '$(cat "$work/err")'"
+      ;;
+    *)
+      [ "$rc" -eq 2 ] && [ ! -s "$work/out" ] && [ "$(cat "$work/err")" = "$expected" ] ||
+        fail "$program $args: exit $rc, '$(cat "$work/err")', expected '$expected'"
+      ;;
+  esac
+  [ -z "$(ls -A "$work/tools")" ] || fail "$program $args left $(ls -A "$work/tools")"
+  rm -rf "${work:?}/tools"/* "${work:?}/tools"/.[!.]*
 done
 
 # --- any other argument list: the bytes and exit code of a run without
@@ -53,7 +105,7 @@ printf '3 1 1.5 4\r\n0\r\n\r\n\r\n' >"$work/input"
 for program in $screen_programs $experiments; do
   (cd "$work/data" && setsid -w "$bin/$program" <"$work/input" >"$work/plain")
   plain_rc=$?
-  for args in "-h" "--HELP" "--help --help" "--version x" "x --help" "--help=1" "--"; do
+  for args in "-H" "--HELP" "--help --help" "-h x" "--version x" "x --help" "--help=1" "--"; do
     # shellcheck disable=SC2086  # the list is split into its arguments
     (cd "$work/data" && setsid -w "$bin/$program" $args <"$work/input" >"$work/out")
     rc=$?

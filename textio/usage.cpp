@@ -19,7 +19,7 @@ void Put(const char* text) {
 void AnswerHelpOrVersion(int argc, char** argv, const char* name,
                          std::initializer_list<const char*> usage) {
   if (argc != 2) return;
-  if (std::strcmp(argv[1], "--help") == 0) {
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     for (const char* piece : usage) Put(piece);
   } else if (std::strcmp(argv[1], "--version") == 0) {
     Put(name);

@@ -1,5 +1,5 @@
 // The two questions every program answers before its run: given exactly
-// the one argument "--help" it writes its usage to standard output, given
+// the one argument "--help" (or "-h") it writes its usage to standard output, given
 // exactly "--version" the line "NAME VERSION"; either ends the process with
 // 0 at once, before the start-up, so the terminal, the screen and the data
 // files are never touched. Any other argument list is ignored: the call

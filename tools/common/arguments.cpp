@@ -12,16 +12,37 @@ const OptionSpec* FindOption(const OptionSpec* specs, std::size_t count, std::st
   return nullptr;
 }
 
+// The first flag that ends the walk, skipping the values of the options
+// that take one; null when there is none.
+const OptionSpec* FindWalkEnd(const std::vector<std::string>& args, const OptionSpec* specs,
+                              std::size_t count) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") return nullptr;
+    if (arg.size() < 2 || arg.front() != '-') continue;
+    const bool hasValue = arg.find('=') != std::string_view::npos;
+    const OptionSpec* option = FindOption(specs, count, arg.substr(0, arg.find('=')));
+    if (option == nullptr) continue;
+    if (option->endsWalk && !hasValue) return option;
+    if (option->takesValue && !hasValue) ++i;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string WalkArguments(const std::vector<std::string>& args, const OptionSpec* specs,
                           std::size_t specCount, std::string* dir, ApplyOption apply,
                           void* context) {
+  if (const OptionSpec* end = FindWalkEnd(args, specs, specCount)) {
+    return apply(end->id, end->name, "", context);
+  }
   bool haveDir = false;
   bool onlyDirs = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (onlyDirs || arg.size() < 2 || arg.front() != '-') {
+      if (dir == nullptr) return "unknown argument " + std::string(arg) + " (try --help)";
       if (haveDir) return "more than one directory: " + *dir + " and " + std::string(arg);
       if (arg.empty()) return "the directory name is empty";
       *dir = std::string(arg);

@@ -1,7 +1,10 @@
-// The command line of the tools that write or read a folder of test sets:
-// at most one folder (the first argument that does not start with "-", or
-// every argument after "--"), options as --name VALUE or --name=VALUE, and
-// flags without a value, some of which end the walk (--help, --version).
+// The command line of the tools: at most one folder (the first argument
+// that does not start with "-", or every argument after "--"), options as
+// --name VALUE or --name=VALUE, and flags without a value. A flag that ends
+// the walk (--help, -h, --version) wins wherever it stands before "--" and
+// whatever else the line holds: it is the one option applied, and nothing
+// else is looked at. (A word taken as an option's value is no flag:
+// "--seed --help" gives --seed the value "--help".)
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,7 @@ using ApplyOption = std::string (*)(int id, std::string_view name, std::string_v
 
 // Walks args (without the program name): the folder into *dir, each option
 // through apply. Gives the first error as one line without a prefix, or "".
+// With dir null the tool takes no folder, and such an argument is an error.
 std::string WalkArguments(const std::vector<std::string>& args, const OptionSpec* specs,
                           std::size_t specCount, std::string* dir, ApplyOption apply,
                           void* context);

@@ -43,13 +43,13 @@ bool ParseValue(std::string_view text, int& value) {
   return true;
 }
 
-enum OptionId { kCases, kMin, kMax, kSeed, kForce, kHelp };
+enum OptionId { kCases, kMin, kMax, kSeed, kForce, kHelp, kVersion };
 
 constexpr tools::OptionSpec kOptionSpecs[] = {
     {"--cases", kCases, true, false},  {"--min", kMin, true, false},
     {"--max", kMax, true, false},      {"--seed", kSeed, true, false},
     {"--force", kForce, false, false}, {"--help", kHelp, false, true},
-    {"-h", kHelp, false, true},
+    {"-h", kHelp, false, true},        {"--version", kVersion, false, true},
 };
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -73,6 +73,7 @@ std::string ApplyOption(int id, std::string_view name, std::string_view text, vo
              Quoted(text);
     case kForce: options.force = true; return "";
     case kHelp: options.help = true; return "";
+    case kVersion: options.version = true; return "";
   }
   return "";
 }
@@ -137,7 +138,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   Options& options = parsed.options;
   parsed.error = tools::WalkArguments(args, kOptionSpecs, std::size(kOptionSpecs), &options.dir,
                                       ApplyOption, &options);
-  if (parsed.error.empty() && !options.help && options.low > options.high) {
+  if (parsed.error.empty() && !options.help && !options.version && options.low > options.high) {
     parsed.error = "--min " + std::to_string(options.low) + " is greater than --max " +
                    std::to_string(options.high);
   }
@@ -146,8 +147,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
 
 const char kUsage[] =
     "usage: gentests [DIR] [--cases N] [--min A] [--max B] [--seed S] [--force]\n"
+    "       gentests --help | -h | --version   (anywhere: the only answer)\n"
     "Writes the test sets t.6, t.8, ..., t.24 in DIR (default: the current\n"
-    "directory), each with N cases (default 100) of the file's size: one integer\n"
+    "directory; a missing DIR is created), each with N cases (default 100) of\n"
+    "the file's size: one integer\n"
     "per line, CR LF line ends, drawn uniformly from A..B (default 1..10, any\n"
     "range within -32768..32767). The same seed S (default 1, any number\n"
     "0..18446744073709551615) gives the same files everywhere.\n"

@@ -83,9 +83,10 @@ std::int32_t DrawValue(Generator& gen, const UniformRange& range);
 
 // ---------------------------------------------------------------------------
 // The command line: gentests [DIR] [--cases N] [--min A] [--max B]
-//                   [--seed S] [--force] [--help]
+//                   [--seed S] [--force] [--help] [--version]
 // An option's value is the next argument or follows "=" (--cases=5); after
 // "--" every argument is a DIR. Later options override earlier ones.
+// --help (-h) or --version anywhere before "--" is the whole answer.
 struct Options {
   std::string dir = ".";
   std::uint64_t cases = kDefaultCases;
@@ -93,7 +94,8 @@ struct Options {
   int high = 10;
   std::uint64_t seed = kDefaultSeed;
   bool force = false;
-  bool help = false;  // --help or -h: print kUsage and do nothing else
+  bool help = false;     // --help or -h: print kUsage and do nothing else
+  bool version = false;  // --version: print the version and do nothing else
 };
 
 struct ParsedArguments {
@@ -101,7 +103,7 @@ struct ParsedArguments {
   std::string error;  // empty when the arguments are good; else one line, no prefix
 };
 
-// args without the program name. Stops at --help.
+// args without the program name.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);
 
 extern const char kUsage[];

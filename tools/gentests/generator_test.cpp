@@ -161,7 +161,7 @@ TEST(DrawValue, OneOutputPerDrawWithoutRejection) {
 
 bool SameOptions(const Options& a, const Options& b) {
   return a.dir == b.dir && a.cases == b.cases && a.low == b.low && a.high == b.high &&
-         a.seed == b.seed && a.force == b.force && a.help == b.help;
+         a.seed == b.seed && a.force == b.force && a.help == b.help && a.version == b.version;
 }
 
 Options With(void (*change)(Options&)) {
@@ -198,9 +198,19 @@ TEST(ParseArguments, GoodArgumentLists) {
       // Options and the directory in any order.
       {{"--force", "d", "--seed", "9"},
        With([](Options& o) { o.dir = "d", o.force = true, o.seed = 9; })},
-      // --help wins over what follows it.
+      // --help, -h or --version anywhere before "--" is the one option
+      // applied, whatever else stands before or after it; the first wins.
       {{"--help"}, With([](Options& o) { o.help = true; })},
-      {{"d", "-h", "--bogus", "e"}, With([](Options& o) { o.dir = "d", o.help = true; })},
+      {{"d", "-h", "--bogus", "e"}, With([](Options& o) { o.help = true; })},
+      {{"--bogus", "--cases", "x", "--help"}, With([](Options& o) { o.help = true; })},
+      {{"--version", "x"}, With([](Options& o) { o.version = true; })},
+      {{"--cases", "5", "--version"}, With([](Options& o) { o.version = true; })},
+      {{"--min", "9", "--max", "1", "--version"}, With([](Options& o) { o.version = true; })},
+      {{"--version", "--help"}, With([](Options& o) { o.version = true; })},
+      // ... but not as an option's value or after "--".
+      {{"--", "--help"}, With([](Options& o) { o.dir = "--help"; })},
+      {{"--cases=5", "--", "--version"},
+       With([](Options& o) { o.cases = 5, o.dir = "--version"; })},
   };
   for (const Case& c : cases) {
     const ParsedArguments parsed = ParseArguments(c.args);
@@ -226,6 +236,8 @@ TEST(ParseArguments, BadArgumentLists) {
       {{"--cases5"}, "unknown option --cases5 (try --help)"},
       {{"--force=yes"}, "option --force takes no value"},
       {{"--help=1"}, "option --help takes no value"},
+      {{"--version=1", "x"}, "option --version takes no value"},
+      {{"--seed", "--help"}, kSeed + "\"--help\""},
       // A missing value.
       {{"--cases"}, "option --cases needs a value"},
       {{"d", "--seed"}, "option --seed needs a value"},

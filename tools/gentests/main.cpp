@@ -219,18 +219,14 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("gentests " NUMCON_VERSION);
-    return 0;
-  }
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const gentests::ParsedArguments parsed = gentests::ParseArguments(args);
   if (!parsed.error.empty()) {
     Complain(parsed.error);
     return gentests::kExitUsage;
   }
-  if (parsed.options.help) {
-    std::fputs(gentests::kUsage, stdout);
+  if (parsed.options.help || parsed.options.version) {
+    std::fputs(parsed.options.help ? gentests::kUsage : "gentests " NUMCON_VERSION "\n", stdout);
     return std::fflush(stdout) == 0 ? gentests::kExitOk : gentests::kExitIoError;
   }
   return Run(parsed.options);

@@ -1,25 +1,46 @@
 // realcalc: answers the commands read from standard input, one line each.
 // A line ends at LF, a CR before it is dropped; empty lines get no answer.
 #include <cstdio>
-#include <cstring>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "tools/common/arguments.h"
 #include "tools/realcalc/protocol.h"
 #include "version.h"
 
+namespace {
+
+// The command line holds --help, -h or --version, by the rule of the other
+// tools (anywhere, and then nothing else counts), or nothing.
+enum OptionId { kHelp, kVersion };
+constexpr tools::OptionSpec kOptionSpecs[] = {
+    {"--help", kHelp, false, true},
+    {"-h", kHelp, false, true},
+    {"--version", kVersion, false, true},
+};
+
+std::string ApplyOption(int id, std::string_view, std::string_view, void* context) {
+  *static_cast<int*>(context) = id;
+  return "";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(realcalc::kHelp, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("realcalc " NUMCON_VERSION);
-    return 0;
-  }
-  if (argc > 1) {
-    std::fprintf(stderr, "realcalc: unknown argument %s (try --help)\n", argv[1]);
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  int asked = -1;
+  const std::string error = tools::WalkArguments(args, kOptionSpecs, std::size(kOptionSpecs),
+                                                 nullptr, ApplyOption, &asked);
+  if (!error.empty()) {
+    std::fprintf(stderr, "realcalc: %s\n", error.c_str());
     return 2;
+  }
+  if (asked != -1) {
+    std::fputs(asked == kHelp ? realcalc::kHelp : "realcalc " NUMCON_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
   std::ios::sync_with_stdio(false);
   std::string line;
