@@ -160,10 +160,22 @@ run --help
 [ "$rc" -eq 0 ] && [[ $out == "usage: gentests"* ]] && [ -z "$err" ] ||
   fail "--help: exit $rc, output '$out', errors '$err'"
 
+# --- A missing folder is created (its parent must exist) ---------------------
+(cd "$work" && "$gentests" new --cases 2 2>"$work/stderr")
+rc=$?
+[ "$rc" -eq 0 ] || fail "a missing folder: exit $rc, $(cat "$work/stderr")"
+check_set "$work/new" 2 1 10
+run "$work/new2/" --help
+[ ! -e "$work/new2" ] || fail "--help created the folder"
+# A run that writes nothing removes the folder it made.
+run "$work/new3" --cases 100000000000
+[ "$rc" -eq 3 ] && [ ! -e "$work/new3" ] || fail "a refused run: exit $rc, the folder it made is left"
+
 # --- Write errors: exit 3, a message, no file left -------------------------
 run "$work/no/such/folder"
-[ "$rc" -eq 3 ] && [[ $err == *"no/such/folder: No such file or directory" ]] ||
-  fail "a missing folder: exit $rc, message '$err'"
+[ "$rc" -eq 3 ] && [ "$err" = "gentests: cannot create the folder $work/no/such/folder: No such file or directory" ] ||
+  fail "a missing parent folder: exit $rc, message '$err'"
+[ ! -e "$work/no" ] || fail "a missing parent folder was created"
 # A folder that takes no files: the folder and the reason, not a file name.
 if [ -d /proc/self ]; then
   run /proc/self
@@ -190,10 +202,11 @@ err=$(cat "$work/stderr")
 [ -z "$(ls -A "$work/full")" ] || fail "a full disk left files: $(ls -A "$work/full")"
 
 # More than the free space: refused before anything is written, with both
-# figures (10^11 cases of 150 values need up to 4 bytes a value).
+# figures, exact and in decimal units (10^11 cases of 150 values need up to
+# 4 bytes a value).
 mkdir "$work/huge"
 run "$work/huge" --cases 100000000000
-[ "$rc" -eq 3 ] && [[ $err == "gentests: not enough space in $work/huge: the ten files need up to 60000000000000 bytes, "[0-9]*" bytes are free; nothing written" ]] ||
+[ "$rc" -eq 3 ] && [[ $err =~ ^"gentests: not enough space in $work/huge: the ten files need up to 60000000000000 bytes (60.0 TB), "[0-9]+" bytes"( \([0-9.]+ [kMGTPE]B\))?" are free; nothing written"$ ]] ||
   fail "too many cases for the disk: exit $rc, message '$err'"
 [ -z "$(ls -A "$work/huge")" ] || fail "too many cases for the disk left files: $(ls -A "$work/huge")"
 

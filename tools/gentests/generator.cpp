@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <iterator>
 #include <limits>
 #include <string_view>
@@ -255,6 +256,22 @@ std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high) {
   for (int n = kFirstSize; n <= kLastSize; n += kSizeStep)
     valuesPerCase += static_cast<std::uint64_t>(n);
   return cases * valuesPerCase * std::max(LineBytes(low), LineBytes(high));
+}
+
+std::string SizeText(std::uint64_t bytes) {
+  std::string text = std::to_string(bytes) + " bytes";
+  if (bytes < 1000) return text;
+  static const char* const kUnits[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+  std::size_t unit = 0;
+  double value = static_cast<double>(bytes) / 1000;
+  // Rounded to the digits shown, a value may reach 1000 of its unit.
+  while (value >= 999.5 && unit + 1 < std::size(kUnits)) {
+    value /= 1000;
+    ++unit;
+  }
+  char figure[32];
+  std::snprintf(figure, sizeof figure, value < 99.95 ? "%.1f" : "%.0f", value);
+  return text + " (" + figure + " " + kUnits[unit] + ")";
 }
 
 WrapRisks AssessWrap(std::uint64_t cases, int low, int high) {

@@ -135,6 +135,11 @@ bool WriteFileText(int size, std::uint64_t cases, const UniformRange& range, Gen
 // largest magnitudes of low..high are at its ends).
 std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high);
 
+// A number of bytes as people read it: "512 bytes", or the exact figure
+// and beside it the size in decimal units, "4500000000 bytes (4.5 GB)" (one
+// decimal below 100 of the unit, kB, MB, GB, TB, PB, EB).
+std::string SizeText(std::uint64_t bytes);
+
 // Where the 16-bit integer totals of subrounds, pairdiv and pairscan can
 // leave -32768..32767 (and so wrap, making the average wrong) with `cases`
 // cases per file of values in low..high, whatever values are drawn. A case

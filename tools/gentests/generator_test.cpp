@@ -414,6 +414,29 @@ TEST(BytesNeeded, BoundsTheTextOfTheTenFiles) {
   EXPECT_LE(written, BytesNeeded(20, -32768, 32767));
 }
 
+TEST(SizeText, ExactBytesAndDecimalUnits) {
+  struct Case {
+    std::uint64_t bytes;
+    const char* text;
+  };
+  const Case table[] = {
+      {0, "0 bytes"},
+      {999, "999 bytes"},
+      {1000, "1000 bytes (1.0 kB)"},
+      {1049, "1049 bytes (1.0 kB)"},
+      {1050, "1050 bytes (1.1 kB)"},
+      {99949, "99949 bytes (99.9 kB)"},
+      {99950, "99950 bytes (100 kB)"},
+      // Rounded to 1000 of a unit: the next unit.
+      {999499, "999499 bytes (999 kB)"},
+      {999500, "999500 bytes (1.0 MB)"},
+      {4500000000, "4500000000 bytes (4.5 GB)"},
+      {60000000000000, "60000000000000 bytes (60.0 TB)"},
+      {18446744073709551615u, "18446744073709551615 bytes (18.4 EB)"},
+  };
+  for (const Case& c : table) EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
+}
+
 // The counts the bounds rest on: n for distinct values in all three
 // measures, n - n(n-1)/2 for equal values in pairscan, and for 24 values of
 // 10 kinds spread evenly pairscan's 24 - 18.
@@ -454,6 +477,10 @@ TEST(AssessWrap, BoundaryCaseCountsAndRanges) {
       {100, 1, 1, {0, 32767}, {0, 1424}, {0, 130}},
       // Zeros and negatives: subrounds up to n.
       {1366, -5, 3, {24, 1365}, {0, 1424}, {10, 130}},
+      // A total of exactly 32767 fits: values 1..7 give subrounds up to 7
+      // rounds from t.8 on and pairdiv up to 7 in t.8, and 4681 * 7 = 32767.
+      {4681, 1, 7, {0, 4681}, {10, 1424}, {6, 130}},
+      {4682, 1, 7, {8, 4681}, {8, 1424}, {6, 130}},
   };
   for (const Case& c : table) {
     const WrapRisks risks = AssessWrap(c.cases, c.low, c.high);

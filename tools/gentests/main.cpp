@@ -1,9 +1,11 @@
 // gentests: writes the test sets t.6, t.8, ..., t.24 (see generator.h).
-// First checks that none of the ten files exists (unless --force) and that
-// the folder's file system has room for them; then writes all ten under temporary names in the same
-// directory and only when every one is complete renames them into place, so a write error or a
-// break leaves no partial file and no new file at all. (Only a rename failing after all ten are
-// written can leave the earlier ones renamed.)
+// Creates the folder when it does not exist (its parent must), and removes
+// it again when nothing is written. Checks that none of the ten files
+// exists (unless --force) and that the folder's file system has room for
+// them; then writes all ten under temporary names in the same directory and
+// only when every one is complete renames them into place, so a write error
+// or a break leaves no partial file and no new file at all. (Only a rename
+// failing after all ten are written can leave the earlier ones renamed.)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -87,11 +89,32 @@ int CheckSpace(const Options& options) {
   const std::uint64_t free = std::uint64_t{fs.f_bavail} * fs.f_frsize;
   if (need > free) {
     Complain("not enough space in " + options.dir + ": the ten files need up to " +
-             std::to_string(need) + " bytes, " + std::to_string(free) +
-             " bytes are free; nothing written");
+             gentests::SizeText(need) + ", " + gentests::SizeText(free) +
+             " are free; nothing written");
     return gentests::kExitIoError;
   }
   return gentests::kExitOk;
+}
+
+// The folder this run created, removed again when the run writes nothing.
+std::string gMadeFolder;
+
+// Creates the target folder when it does not exist (its parent must);
+// anything else that stands there is left to the checks that follow.
+int MakeFolder(const std::string& dir) {
+  struct stat info;
+  if (stat(dir.c_str(), &info) == 0 || errno != ENOENT) return gentests::kExitOk;
+  if (mkdir(dir.c_str(), 0777) != 0) {
+    Complain("cannot create the folder " + dir + ": " + std::strerror(errno));
+    return gentests::kExitIoError;
+  }
+  gMadeFolder = dir;
+  return gentests::kExitOk;
+}
+
+void RemoveMadeFolder() {
+  if (!gMadeFolder.empty()) rmdir(gMadeFolder.c_str());
+  gMadeFolder.clear();
 }
 
 // Why no new file could be made in `dir`: the system's reason, except that
@@ -166,6 +189,7 @@ void RemoveTemps(const std::vector<TestFile>& files) {
 // After cleaning up, ends the program by the stop signal that came, so the
 // caller sees the break.
 void ResendStopSignal() {
+  RemoveMadeFolder();
   const int signal = gStopSignal;
   std::signal(signal, SIG_DFL);
   std::raise(signal);
@@ -176,6 +200,7 @@ int Run(const Options& options) {
   for (int size = gentests::kFirstSize; size <= gentests::kLastSize; size += gentests::kSizeStep) {
     files.push_back({size, JoinPath(options.dir, gentests::FileName(size)), ""});
   }
+  if (int status = MakeFolder(options.dir); status != gentests::kExitOk) return status;
   if (int status = CheckTargets(files, options.force); status != gentests::kExitOk) return status;
   if (int status = CheckSpace(options); status != gentests::kExitOk) return status;
   if (const std::string warning = gentests::WrapWarning(options.cases, options.low, options.high);
@@ -229,5 +254,7 @@ int main(int argc, char** argv) {
     std::fputs(parsed.options.help ? gentests::kUsage : "gentests " NUMCON_VERSION "\n", stdout);
     return std::fflush(stdout) == 0 ? gentests::kExitOk : gentests::kExitIoError;
   }
-  return Run(parsed.options);
+  const int status = Run(parsed.options);
+  if (status != gentests::kExitOk) RemoveMadeFolder();
+  return status;
 }
