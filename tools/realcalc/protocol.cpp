@@ -53,6 +53,31 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
+// A word of the input as an error reason repeats it: printable ASCII as it
+// is, every other byte (controls, DEL, 128 and up) and the backslash
+// escaped (\xHH, \\), and a word longer than kShownBytes cut behind them
+// with its length, so that an answer is one short line of plain text.
+constexpr size_t kShownBytes = 40;
+
+std::string Shown(std::string_view word) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < word.size() && i < kShownBytes; ++i) {
+    const auto byte = static_cast<unsigned char>(word[i]);
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  if (word.size() > kShownBytes) out += "... (" + std::to_string(word.size()) + " bytes)";
+  return out;
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -68,13 +93,13 @@ std::optional<Real> ParseRealOperand(std::string_view word, std::string* why) {
     }
     textio::RealParse p = textio::ParseReal(word);
     if (p.errorPos != 0) {
-      *why = "not a number at position " + std::to_string(p.errorPos) + ": " + std::string(word);
+      *why = "not a number at position " + std::to_string(p.errorPos) + ": " + Shown(word);
       return std::nullopt;
     }
     return p.value;
   }
   if (word.size() != 13) {
-    *why = "a Real operand is # and 12 hex digits: " + std::string(word);
+    *why = "a Real operand is # and 12 hex digits: " + Shown(word);
     return std::nullopt;
   }
   uint8_t bytes[6];
@@ -82,7 +107,7 @@ std::optional<Real> ParseRealOperand(std::string_view word, std::string* why) {
     int hi = HexValue(word[1 + 2 * i]);
     int lo = HexValue(word[2 + 2 * i]);
     if (hi < 0 || lo < 0) {
-      *why = "not a hex digit in " + std::string(word);
+      *why = "not a hex digit in " + Shown(word);
       return std::nullopt;
     }
     bytes[i] = static_cast<uint8_t>(hi * 16 + lo);
@@ -97,13 +122,13 @@ std::optional<int64_t> ParseIntOperand(std::string_view word, int64_t lo, int64_
   bool negative = false;
   if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
   if (i == word.size()) {
-    *why = "not an integer: " + std::string(word);
+    *why = "not an integer: " + Shown(word);
     return std::nullopt;
   }
   int64_t v = 0;
   for (; i < word.size(); ++i) {
     if (word[i] < '0' || word[i] > '9') {
-      *why = "not an integer: " + std::string(word);
+      *why = "not an integer: " + Shown(word);
       return std::nullopt;
     }
     v = 10 * v + (word[i] - '0');
@@ -111,8 +136,7 @@ std::optional<int64_t> ParseIntOperand(std::string_view word, int64_t lo, int64_
   }
   if (negative) v = -v;
   if (v < lo || v > hi) {
-    *why =
-        "out of range " + std::to_string(lo) + ".." + std::to_string(hi) + ": " + std::string(word);
+    *why = "out of range " + std::to_string(lo) + ".." + std::to_string(hi) + ": " + Shown(word);
     return std::nullopt;
   }
   return v;
@@ -284,7 +308,7 @@ std::optional<std::string> TextCommand(std::string_view line) {
 std::string Dispatch(const std::vector<std::string_view>& words) {
   std::string_view name = words[0];
   const Command* command = FindCommand(name);
-  if (!command) return Error("unknown command: " + std::string(name));
+  if (!command) return Error("unknown command: " + Shown(name));
   int given = static_cast<int>(words.size()) - 1;
   if (given != command->reals + command->integers) {
     return Error(std::string(name) + " takes " +
