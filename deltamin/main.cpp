@@ -57,9 +57,11 @@ constexpr char kUsage[] =
     "Clears the terminal's screen, asks for a count n and then for n real\n"
     "values typed at the keyboard, and writes dmin, the smallest nonzero\n"
     "difference between two of them, in exponent form; then waits for one\n"
-    "more number and ends. Reads no file. Without a terminal it uses standard\n"
-    "input and output. Ctrl-C ends it with exit status 255; a bad number or\n"
-    "another run-time error with its code.\n"
+    "more number and ends. Reads no file. It reads the keyboard even when\n"
+    "standard input is a pipe: to feed it from one, run it without a terminal\n"
+    "(printf '2 1 3 0' | setsid deltamin), and it uses standard input and\n"
+    "output. Ctrl-C ends it with exit status 255; a typed entry that is not a\n"
+    "number in range, or another run-time error, with its code.\n"
     "See man deltamin for the rest.\n";
 
 }  // namespace

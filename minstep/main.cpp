@@ -62,8 +62,9 @@ constexpr char kUsage[] =
     "columns 6 to 15 of each line), clears the terminal's screen and writes the\n"
     "minimal step h, the smallest nonzero distance between two readings, at\n"
     "its top; then waits for two lines typed at the keyboard and ends.\n"
-    "Without a terminal it uses standard input and output. Ctrl-C ends it\n"
-    "with exit status 255; a run-time error with its code.\n"
+    "Without a terminal (setsid minstep) it uses standard input and output.\n"
+    "A step of 0.0005 or less shows as 0.000. Ctrl-C ends it with exit status\n"
+    "255; a run-time error with its code.\n"
     "See man minstep for the rest.\n";
 
 }  // namespace
