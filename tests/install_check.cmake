@@ -1,4 +1,5 @@
-# Installs the build tree into a scratch prefix and checks that the programs,
+# Checks that the build tree's bin/ holds the programs only. Installs the
+# build tree into a scratch prefix and checks that the programs,
 # the man pages (compressed) and the README are in place, that every file
 # the installed README links to is installed beside it, that every installed
 # page naming the README names the place where it is, that nothing meant for
@@ -14,9 +15,17 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "FAIL: cmake --install exits ${status}")
 endif()
 
+# The build tree's bin/ holds the nine programs and nothing else.
+set(programs deltamin expreport gentests minstep pairdiv pairhalf pairscan realcalc subrounds)
+file(GLOB built RELATIVE ${BUILD_DIR}/bin ${BUILD_DIR}/bin/*)
+list(SORT built)
+if(NOT built STREQUAL "${programs}")
+  message(SEND_ERROR "FAIL: ${BUILD_DIR}/bin holds '${built}', not the programs alone")
+endif()
+
 set(readme share/doc/numcon/README.md)
 set(missing "")
-foreach(program subrounds pairhalf pairdiv pairscan minstep deltamin gentests realcalc expreport)
+foreach(program ${programs})
   foreach(file bin/${program} share/man/man1/${program}.1.gz)
     if(NOT EXISTS ${PREFIX}/${file})
       list(APPEND missing ${file})
