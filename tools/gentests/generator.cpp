@@ -151,13 +151,13 @@ const char kUsage[] =
     "       gentests --help | -h | --version   (anywhere: the only answer)\n"
     "Writes the test sets t.6, t.8, ..., t.24 in DIR (default: the current\n"
     "directory; a missing DIR is created), each with N cases (default 100) of\n"
-    "the file's size: one integer\n"
-    "per line, CR LF line ends, drawn uniformly from A..B (default 1..10, any\n"
-    "range within -32768..32767). The same seed S (default 1, any number\n"
-    "0..18446744073709551615) gives the same files everywhere.\n"
-    "Existing files are not touched unless --force is given.\n"
+    "the file's size: one integer per line, CR LF line ends, drawn uniformly\n"
+    "from A..B (default 1..10, any range within -32768..32767). The same seed\n"
+    "S (default 1, any number 0..18446744073709551615) gives the same files\n"
+    "everywhere. Existing files are not touched unless --force is given.\n"
     "Exit codes: 0 written, 1 a file exists (nothing written), 2 bad usage,\n"
-    "3 a file could not be checked, written or renamed, or too little space.\n"
+    "3 a file or the folder could not be checked, created, written or renamed,\n"
+    "or too little space.\n"
     "A warning tells when so many cases can make a 16-bit total wrap.\n";
 
 namespace {
