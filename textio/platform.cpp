@@ -151,9 +151,11 @@ Wait WaitForInput(int fd, int timeoutMs, bool resizeEnds) {
   return result;
 }
 
-IoStatus ReadBlock(int fd, uint8_t* buffer, size_t capacity, size_t* count) {
+IoStatus ReadBlock(int fd, uint8_t* buffer, size_t capacity, size_t* count, bool regularFile) {
   for (;;) {
-    if (WaitForInput(fd, -1) == Wait::kBreak) return IoStatus{kCodeBreak, EINTR};
+    // A regular file has its bytes at hand: its read never waits for them.
+    const bool pending = regularFile ? breakFlag != 0 : WaitForInput(fd, -1) == Wait::kBreak;
+    if (pending) return IoStatus{kCodeBreak, EINTR};
     ssize_t n = read(fd, buffer, capacity);
     if (n >= 0) {
       *count = static_cast<size_t>(n);

@@ -64,8 +64,10 @@ Wait WaitForInput(int fd, int timeoutMs, bool resizeEnds = false);
 // One read of at most `capacity` bytes; *count 0 is the end of the data.
 // It waits for input first (WaitForInput), so the break pending or coming
 // during the wait ends it with kCodeBreak: a check per block read, so that
-// an endless or silent source cannot hold the break off.
-IoStatus ReadBlock(int fd, uint8_t* buffer, size_t capacity, size_t* count);
+// an endless or silent source cannot hold the break off. The read of a
+// regular file, which never waits for its bytes, looks at the break alone.
+IoStatus ReadBlock(int fd, uint8_t* buffer, size_t capacity, size_t* count,
+                   bool regularFile = false);
 
 // One entered line of a terminal in canonical mode, as one read: the line
 // without the terminal's own line end, then CR LF. A line longer than

@@ -66,7 +66,7 @@ IoStatus TopUpReadAhead(TextFile& f) {
   s.aheadEnd = bytes + end;
   while (end < kBufferSize) {
     size_t n = 0;
-    IoStatus status = platform::ReadBlock(s.fd, bytes + end, kReadAheadSize - end, &n);
+    IoStatus status = platform::ReadBlock(s.fd, bytes + end, kReadAheadSize - end, &n, true);
     if (!status.ok()) return end > 0 ? IoStatus{} : status;
     if (n == 0) break;
     end += n;
