@@ -10,18 +10,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "experiment/driver.h"
 #include "textio/convert.h"
-#include "textio/sources.h"
-#include "textio/textfile.h"
+#include "textio/platform.h"
+#include "tools/expreport/reader.h"
 #include "tools/expreport/report.h"
 #include "version.h"
 
@@ -37,77 +40,72 @@ void Complain(const std::string& message) {
 
 // --- Reading a test file ---
 
-// The programs' own source of a test file, with its failures kept here
-// instead of stopping the run: the first failed read ends the data, so that
-// the row can report it.
-struct RecordingSource {
-  textio::Source inner;
-  textio::IoStatus failure;
-};
-
-RecordingSource recording;
-
-textio::IoStatus FillRecorded(textio::TextFile& f, uint16_t* count) {
-  *count = 0;
-  if (!recording.failure.ok()) return textio::IoStatus{};
-  textio::IoStatus status = recording.inner.fill(f, count);
-  if (!status.ok()) {
-    recording.failure = status;
-    *count = 0;
-  }
-  return textio::IoStatus{};
-}
-
-textio::IoStatus TopUpRecorded(textio::TextFile& f) {
-  if (!recording.failure.ok()) return textio::IoStatus{};
-  textio::IoStatus status = recording.inner.topUp(f);
-  if (!status.ok()) recording.failure = status;
-  return textio::IoStatus{};
-}
-
-textio::IoStatus ReleaseRecorded(textio::TextFile& f) {
-  recording.inner.release(f);  // read only: nothing is lost if this fails
-  return textio::IoStatus{};
-}
-
 std::string JoinPath(const std::string& dir, const std::string& name) {
   if (!dir.empty() && dir.back() == '/') return dir + name;
   return dir + "/" + name;
 }
 
-// One pass over t.<size>: every case read by the programs' rules and
-// measured by the four measures.
+// Blocks of this size are read and measured in turn: the memory of one
+// file in flight.
+constexpr size_t kBlockSize = size_t{256} << 10;
+
+// One pass over t.<size>: its bytes read in large blocks, each block read
+// by the programs' rules and its cases measured by the four measures. A
+// failed open or read gives the row of what the programs stop with there.
 Row ReadSize(const std::string& dir, int size, const expreport::Uniform& uniform) {
   const std::string path = JoinPath(dir, "t." + std::string(textio::IntegerText(size).view()));
-  textio::Source inner;
-  textio::IoStatus opened = textio::OpenFileSource(path.c_str(), &inner);
+  int fd = -1;
+  const textio::IoStatus opened = textio::platform::OpenForReading(path.c_str(), &fd);
   if (!opened.ok()) {
     return expreport::FailedRow(size, opened.code,
                                 {textio::Operation::kOpen, static_cast<uint16_t>(opened.sysError)},
                                 true, 0);
   }
-  recording = RecordingSource{inner, textio::IoStatus{}};
-  textio::Source wrapped = inner;
-  wrapped.fill = FillRecorded;
-  wrapped.release = ReleaseRecorded;
-  if (inner.topUp != nullptr) wrapped.topUp = TopUpRecorded;
-  textio::TextFile file;
-  textio::OpenSource(file, wrapped);
   expreport::SizeTotals totals;
-  experiment::CaseArray caseArray;
-  while (!textio::AtEnd(file)) {
-    experiment::ReadCase(file, size, caseArray);
-    if (!recording.failure.ok()) break;
-    expreport::AddCase(totals, caseArray, size);
+  expreport::CaseReader reader(size, uniform, &totals);
+  std::vector<uint8_t> block(kBlockSize);
+  for (;;) {
+    size_t n = 0;
+    const textio::IoStatus status = textio::platform::ReadBlock(fd, block.data(), block.size(), &n);
+    if (!status.ok()) {
+      textio::platform::CloseFile(fd);  // read only: nothing is lost if this fails
+      return expreport::FailedRow(
+          size, status.code, {textio::Operation::kFill, static_cast<uint16_t>(status.sysError)},
+          false, totals.cases);
+    }
+    if (n == 0) break;
+    reader.Feed(block.data(), n);
   }
-  textio::CloseText(file);
-  if (!recording.failure.ok()) {
-    return expreport::FailedRow(
-        size, recording.failure.code,
-        {textio::Operation::kFill, static_cast<uint16_t>(recording.failure.sysError)}, false,
-        totals.cases);
-  }
+  textio::platform::CloseFile(fd);
+  reader.Finish();
   return expreport::MakeRow(size, totals, uniform);
+}
+
+// The processors this process may run on.
+int ProcessorsAvailable() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 && online < 1024 ? static_cast<int>(online) : 1;
+}
+
+// Every size, `jobs` files at a time; the rows in the order of the sizes,
+// whatever the order in which the files are done.
+std::vector<Row> ReadSizes(const std::string& dir, const expreport::Uniform& uniform, int jobs) {
+  constexpr int kSizes = (expreport::kLastSize - expreport::kFirstSize) / expreport::kSizeStep + 1;
+  std::vector<Row> rows(kSizes);
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int i; (i = next.fetch_add(1)) < kSizes;) {
+      rows[i] = ReadSize(dir, expreport::kFirstSize + i * expreport::kSizeStep, uniform);
+    }
+  };
+  const int threads = std::min(jobs, kSizes);
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  return rows;
 }
 
 // --- Outputs ---
@@ -192,44 +190,69 @@ Chart RunGnuplot(const std::string& script, std::string* svg) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0 || svg->empty();
+  const bool exitedOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool failed = !exitedOk || svg->empty();
   if (failed) ShowGnuplotErrors(errors);
   if (errors != nullptr) std::fclose(errors);
-  if (failed) {
+  if (!exitedOk) {
     Complain("gnuplot failed (" +
              (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                 : std::string("killed")) +
              "); no chart written");
     return Chart::kFailed;
   }
+  if (failed) {
+    Complain("gnuplot ended without an error but wrote no chart; no chart written");
+    return Chart::kFailed;
+  }
   return Chart::kDrawn;
 }
 
-// The chart into options.svgPath; the exit code of this step.
-int DrawChart(const std::vector<Row>& rows, const std::string& path) {
+// An older chart at `path` would look like this run's: it goes.
+void RemoveStaleChart(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(path.c_str()) != 0) {
+    Complain("cannot remove the older " + path + ": " + std::strerror(errno));
+  }
+}
+
+// The chart into `path`; the exit code of this step.
+int DrawChart(const std::vector<Row>& rows, const std::string& folder, const std::string& path) {
   std::string script;
-  if (!expreport::GnuplotScript(rows, &script)) {
+  if (!expreport::GnuplotScript(rows, folder, &script)) {
+    RemoveStaleChart(path);
     Complain("no test set holds a case; no chart written");
-    return expreport::kExitDataFile;
+    return expreport::kExitNoCases;
   }
   std::string svg;
   switch (RunGnuplot(script, &svg)) {
     case Chart::kDrawn: return WriteFile(path, svg) ? expreport::kExitOk : expreport::kExitOutput;
     case Chart::kNoGnuplot:
+      RemoveStaleChart(path);
       Complain("gnuplot not found: install it (Debian: apt-get install gnuplot-nox) to draw " +
                path);
       return expreport::kExitNoGnuplot;
     case Chart::kFailed: break;
   }
+  RemoveStaleChart(path);
   return expreport::kExitOutput;
 }
 
-// The exit code of two steps: 3, then 1, then 4.
-int Worse(int a, int b) {
-  for (int code : {expreport::kExitOutput, expreport::kExitDataFile, expreport::kExitNoGnuplot}) {
-    if (a == code || b == code) return code;
+bool WriteStandardOutput(const std::string& text, const char* what) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    Complain(std::string("cannot write ") + what + ": " + std::strerror(errno));
+    return false;
   }
-  return expreport::kExitOk;
+  return true;
+}
+
+// True when no t.N is there at all: then the folder is not a folder of
+// test sets, which one line says better than ten rows.
+bool NoTestFile(const std::vector<Row>& rows) {
+  for (const Row& row : rows) {
+    if (row.read || !row.atOpen || row.code != textio::kCodeFileNotFound) return false;
+  }
+  return true;
 }
 
 int Run(const expreport::Options& options) {
@@ -242,23 +265,39 @@ int Run(const expreport::Options& options) {
     Complain(options.dir + ": not a directory");
     return expreport::kExitDataFile;
   }
-  std::vector<Row> rows;
+  const int jobs = options.jobs > 0 ? options.jobs : ProcessorsAvailable();
+  const std::vector<Row> rows = ReadSizes(options.dir, options.uniform, jobs);
+  if (NoTestFile(rows)) {
+    Complain(options.dir + " holds none of the test files t.6, t.8, ..., t.24");
+    return expreport::kExitDataFile;
+  }
   int status = expreport::kExitOk;
-  for (int size = expreport::kFirstSize; size <= expreport::kLastSize;
-       size += expreport::kSizeStep) {
-    rows.push_back(ReadSize(options.dir, size, options.uniform));
-    if (!rows.back().read) status = expreport::kExitDataFile;
+  bool notes = false;
+  for (const Row& row : rows) {
+    if (!row.read) status = expreport::kExitDataFile;
+    notes |= row.read && row.notes.Any();
   }
-  const std::string table = expreport::FormatTable(rows, options.uniform, options.dir);
-  if (std::fwrite(table.data(), 1, table.size(), stdout) != table.size() ||
-      std::fflush(stdout) != 0) {
-    Complain(std::string("cannot write the table: ") + std::strerror(errno));
-    status = Worse(status, expreport::kExitOutput);
+  using expreport::WorseExit;
+  if (options.csvPath == "-") {
+    // The CSV takes standard output; the notes go to standard error.
+    const std::string data = expreport::FormatDataNotes(rows, options.uniform);
+    if (!data.empty()) std::fputs(data.c_str(), stderr);
+    if (!WriteStandardOutput(expreport::FormatCsv(rows), "the CSV")) {
+      status = WorseExit(status, expreport::kExitOutput);
+    }
+  } else {
+    if (!WriteStandardOutput(expreport::FormatTable(rows, options.uniform, options.dir),
+                             "the table")) {
+      status = WorseExit(status, expreport::kExitOutput);
+    }
+    if (!options.csvPath.empty() && !WriteFile(options.csvPath, expreport::FormatCsv(rows))) {
+      status = WorseExit(status, expreport::kExitOutput);
+    }
   }
-  if (!options.csvPath.empty() && !WriteFile(options.csvPath, expreport::FormatCsv(rows))) {
-    status = Worse(status, expreport::kExitOutput);
+  if (!options.svgPath.empty()) {
+    status = WorseExit(status, DrawChart(rows, options.dir, options.svgPath));
   }
-  if (!options.svgPath.empty()) status = Worse(status, DrawChart(rows, options.svgPath));
+  if (options.strict && notes) status = WorseExit(status, expreport::kExitStrict);
   return status;
 }
 

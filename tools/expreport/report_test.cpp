@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "experiment/measures.h"
+
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -37,6 +42,12 @@ TEST(ParseArguments, TakesTheOptions) {
   EXPECT_TRUE(ParseArguments({"--help", "--bogus"}).options.help);
   EXPECT_TRUE(ParseArguments({"--version"}).options.version);
   EXPECT_EQ(ParseArguments({"--uniform=-32768..32767"}).options.uniform.high, 32767);
+  p = ParseArguments({"--strict", "--jobs=3", "--csv", "-"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_TRUE(p.options.strict);
+  EXPECT_EQ(p.options.jobs, 3);
+  EXPECT_EQ(p.options.csvPath, "-");
+  EXPECT_EQ(ParseArguments({}).options.jobs, 0);
 }
 
 TEST(ParseArguments, RefusesBadUsageInOneLine) {
@@ -54,6 +65,15 @@ TEST(ParseArguments, RefusesBadUsageInOneLine) {
       {"--uniform", "..5"},
       {"--uniform", "-..5"},
       {"--help=1"},
+      {"--csv", "a", "--csv", "b"},
+      {"--svg=a", "--svg", "a"},
+      {"--uniform", "1..2", "--uniform=1..3"},
+      {"--strict", "--strict"},
+      {"--strict=1"},
+      {"--jobs", "0"},
+      {"--jobs", "x"},
+      {"--jobs", "1025"},
+      {"--jobs", "2", "--jobs", "2"},
   };
   for (const auto& args : bad) {
     const std::string error = ParseArguments(args).error;
@@ -216,6 +236,131 @@ TEST(FailedRow, CarriesTheProgramsReport) {
   EXPECT_EQ(unreadable.cases, 7u);
 }
 
+// --- The totals at the edge of the 16-bit range ---
+
+// Distinct(k) repeated to 24 elements: subrounds counts k distinct values.
+std::vector<int> Values(int distinct, int n = 24) {
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(1 + i % distinct);
+  return v;
+}
+
+TEST(MakeRow, LeavesTheRangeAtTheFirstCaseOutsideIt) {
+  // 1365 cases of 24 distinct values and one of 7: exactly 32767, still in
+  // range; the next case passes it.
+  std::vector<std::vector<int>> cases(1365, Distinct(24));
+  cases.push_back(Values(7));
+  EXPECT_FALSE(RowOf(24, cases).wrapped[kSubrounds]);
+  EXPECT_EQ(RowOf(24, cases).firstOutside[kSubrounds], 0u);
+  cases.push_back(Values(1));
+  const Row row = RowOf(24, cases);
+  EXPECT_EQ(row.exactTotal[kSubrounds], 32768);
+  EXPECT_TRUE(row.wrapped[kSubrounds]);
+  EXPECT_EQ(row.firstOutside[kSubrounds], 1367u);
+}
+
+TEST(MakeRow, MarksOnlyATotalThatIsNotTheTrueOne) {
+  // pairscan: 1366 cases of 24 (out at 32784), then one of 24 equal values
+  // (-252) brings it back to 32532, which the 16-bit total holds too.
+  std::vector<std::vector<int>> cases(1366, Distinct(24));
+  cases.push_back(std::vector<int>(24, 5));
+  const Row row = RowOf(24, cases);
+  EXPECT_EQ(row.exactTotal[kPairscan], 32532);
+  EXPECT_EQ(row.figure[kPairscan], "325.32");
+  EXPECT_FALSE(row.wrapped[kPairscan]);
+  EXPECT_TRUE(row.wrapped[kSubrounds]);  // 32785: still outside
+  const std::string table = FormatTable({row}, Uniform{}, ".");
+  EXPECT_NE(table.find("size 24, subrounds: the total leaves the range at case 1366"),
+            std::string::npos)
+      << table;
+  EXPECT_EQ(table.find("pairscan: the total"), std::string::npos) << table;
+}
+
+// --- The spread, against the deviations of every count ---
+
+// True when text, a number with `decimals` decimals, is sqrt(num / den)
+// rounded to them (halves up): (2r - 1)^2 den <= 4 num 10^(2d) < (2r + 1)^2 den.
+__extension__ typedef __int128 i128;
+bool IsRoundedRoot(const std::string& text, i128 num, i128 den) {
+  i128 r = 0;
+  for (char c : text) {
+    if (c != '.') r = 10 * r + (c - '0');
+  }
+  const i128 scaled = 4 * num * 100000000;
+  return (r == 0 || (2 * r - 1) * (2 * r - 1) * den <= scaled) &&
+         scaled < (2 * r + 1) * (2 * r + 1) * den;
+}
+
+TEST(Spread, MatchesTheDeviationsOfEveryCount) {
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    std::mt19937 random(seed);
+    const int n = 6 + 2 * static_cast<int>(random() % 10);
+    const int k = 1 + static_cast<int>(random() % 6);
+    const int count = 2 + static_cast<int>(random() % 150);
+    std::vector<std::vector<int>> cases;
+    for (int c = 0; c < count; ++c) {
+      std::vector<int> v;
+      for (int i = 0; i < n; ++i) v.push_back(static_cast<int>(random() % k) - (seed % 3 == 0));
+      cases.push_back(v);
+    }
+    const Row row = RowOf(n, cases);
+    for (int m = 0; m < kMeasureCount; ++m) {
+      // The counts in halves, by the plain loops of the measures.
+      std::vector<i128> x;
+      i128 sum = 0;
+      for (const auto& v : cases) {
+        experiment::CaseArray a = Case(v);
+        const int c = m == kSubrounds  ? 2 * experiment::literal::CountRounds(a, n)
+                      : m == kPairhalf ? n + experiment::literal::BoundedPairScan(a, n)
+                      : m == kPairdiv  ? 2 * experiment::literal::PairDivCount(a, n)
+                                       : 2 * experiment::literal::PairScanCount(a, n);
+        x.push_back(c);
+        sum += c;
+      }
+      // s^2 = sum (N x - S)^2 / (N^2 (N - 1)) in halves^2, so / 4 in counts.
+      i128 deviations = 0;
+      for (i128 xi : x) deviations += (count * xi - sum) * (count * xi - sum);
+      const i128 den = i128{4} * count * count * (count - 1);
+      EXPECT_TRUE(IsRoundedRoot(row.sd[m], deviations, den))
+          << "seed " << seed << " " << kMeasureNames[m] << " sd " << row.sd[m];
+      // h^2 = 1.96^2 s^2 / N.
+      EXPECT_TRUE(IsRoundedRoot(row.half[m], deviations * 38416, den * count * 10000))
+          << "seed " << seed << " " << kMeasureNames[m] << " half-width " << row.half[m];
+    }
+  }
+}
+
+TEST(Spread, ChosenCounts) {
+  // Counts 1, 2, 3, 4: sd sqrt(5/3) = 1.29099, half-width 1.96 * 1.29099 / 2.
+  EXPECT_EQ(SdText(4, 10, 30, 1, 4), "1.2910");
+  EXPECT_EQ(HalfWidthText(4, 10, 30, 1, 4), "1.2652");
+  EXPECT_EQ(SdText(3, 6, 12, 1, 4), "0.0000");  // all equal
+  EXPECT_EQ(SdText(1, 6, 36, 1, 4), "");        // one case: no spread
+  EXPECT_EQ(HalfWidthText(0, 0, 0, 1, 4), "");
+  // Halves: counts 0.5 and 1.5 (halves 1 and 3): sd sqrt(1/2).
+  EXPECT_EQ(SdText(2, 4, 10, 2, 4), "0.7071");
+}
+
+TEST(MakeRow, MarksAnExpectedMeanOutsideTheInterval) {
+  // Values 1..2 drawn as 1 2 1 2 ...: every case has 2 distinct values,
+  // sd 0, so the expected 1.9688 of uniform 1..2 at n = 6 lies outside.
+  const Row row = RowOf(6, {Values(2, 6), Values(2, 6)}, 1, Uniform{true, 1, 2});
+  EXPECT_EQ(row.expected[kSubrounds], "1.9688");
+  EXPECT_TRUE(row.expectedOutside[kSubrounds]);
+  // Cases of 1 and of 2 distinct values: mean 1.5 +- 1.96 * 0.7071 / 1.414.
+  const Row wide = RowOf(6, {Values(1, 6), Values(2, 6)}, 1, Uniform{true, 1, 2});
+  EXPECT_FALSE(wide.expectedOutside[kSubrounds]);
+}
+
+TEST(MakeRow, NoExpectedMeanWhenTheDataLeaveTheRange) {
+  SizeTotals totals;
+  AddCase(totals, Case(Values(3, 6)), 6);
+  totals.notes.outsideUniform = 1;
+  const Row row = MakeRow(6, totals, Uniform{true, 1, 2});
+  EXPECT_EQ(row.expected[kSubrounds], "");
+  EXPECT_EQ(row.expected[kPairscan], "");
+}
+
 // --- Texts ---
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -223,6 +368,16 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// The lines joined by one blank each, without their indents.
+std::string Joined(const std::string& text) {
+  std::string joined;
+  for (const std::string& line : Lines(text)) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos) joined += (joined.empty() ? "" : " ") + line.substr(start);
+  }
+  return joined;
 }
 
 size_t Columns(const std::string& s) {
@@ -236,70 +391,208 @@ std::vector<Row> SomeRows() {
           RowOf(24, {Distinct(24)}, 1366)};
 }
 
-TEST(FormatTable, AlignsTheColumnsAndExplains) {
-  const std::string table = FormatTable(SomeRows(), Uniform{}, "sets");
-  const std::vector<std::string> lines = Lines(table);
-  ASSERT_GE(lines.size(), 8u);
-  EXPECT_EQ(lines[0], "expreport: t.6 \xE2\x80\xA6 t.24 in sets");
-  // Header, rule and the rows of the sizes read end in the same column,
-  // and every "│" of a row stands under the one of the header.
-  const std::string& header = lines[3];
-  for (int i : {4, 5, 7}) {
-    EXPECT_EQ(Columns(lines[i]), Columns(header)) << lines[i];
+// A row with a note of every kind.
+Row NotedRow() {
+  SizeTotals totals;
+  AddCase(totals, Case(Values(3, 6)), 6);
+  DataNotes& d = totals.notes;
+  d.lines = 7;
+  d.loneLf = 600;
+  d.lastCaseLines = 1;
+  d.fillZeros = 5;
+  d.notInteger = 2;
+  d.notIntegerLine = 3;
+  d.notIntegerText = std::string("1\n2\x01\"\\", 6);
+  d.outside16 = 1;
+  d.outside16Line = 4;
+  d.outside16Value = 40000;
+  d.longFields = 1;
+  d.longFieldLine = 5;
+  d.longFieldText = "12345678901";
+  d.ctrlZ = true;
+  d.ctrlZOffset = 99;
+  d.afterCtrlZ = 12;
+  d.outsideUniform = 3;
+  d.outsideUniformCase = 1;
+  d.outsideUniformValue = -7;
+  return MakeRow(6, totals, Uniform{true, 1, 10});
+}
+
+TEST(FormatTable, FitsEightyColumnsAndExplains) {
+  std::vector<Row> rows = SomeRows();
+  rows.push_back(FailedRow(10, 161, {textio::Operation::kFill, 5}, false, 1234567));
+  rows.push_back(NotedRow());
+  rows.push_back(RowOf(14, {std::vector<int>(24, 0), std::vector<int>(24, 0)}));
+  for (const Uniform& uniform : {Uniform{}, Uniform{true, -32768, 32767}}) {
+    const std::string table = FormatTable(rows, uniform, "sets");
+    for (const std::string& line : Lines(table)) {
+      EXPECT_LE(Columns(line), 80u) << line;
+      EXPECT_NE(line.back(), ' ') << line;
+    }
+    EXPECT_EQ(table.find("\xE2\x88\x92"), std::string::npos);  // only the ASCII minus
+    const std::vector<std::string> lines = Lines(table);
+    EXPECT_EQ(lines[0], "expreport: t.6 \xE2\x80\xA6 t.24 in sets");
+    EXPECT_EQ(lines[3].substr(0, 4), "size");
+    EXPECT_EQ(lines[4], "   6      3       0.10       0.13      0.12      -0.01");
+    // Missing and unreadable: one form.
+    EXPECT_EQ(lines[5], "   8  t.8: not found; Runtime error 002 at 0001:0002.");
+    EXPECT_EQ(lines[7],
+              "  10  t.10: a read fails after 1234567 cases; Runtime error 161 at 0002:0005.");
+    EXPECT_NE(lines[6].find("-327.52\xE2\x80\xA0"), std::string::npos);  // the mark
+    // Counts 3, 6, 1: sd 2.5166, half-width 1.96 * 2.5166 / sqrt(3).
+    EXPECT_NE(table.find("   6   3.3333 \xC2\xB1"
+                         "2.8478   4.1667 \xC2\xB1"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(
+        Joined(table).find("size 24, subrounds, pairdiv, pairscan: the total leaves the range at "
+                           "case 1366 of 1366; true total 32784, printed as -32752 / 100"),
+        std::string::npos)
+        << table;
+    EXPECT_NE(Joined(table).find("The programs stop at size 8 with that report and exit code 2"),
+              std::string::npos);
+    EXPECT_EQ(table.find("expected mean of uniform") == std::string::npos, !uniform.given);
   }
-  EXPECT_EQ(lines[5].substr(0, 4), "   6");
-  EXPECT_NE(lines[5].find("0.10 "), std::string::npos);
-  EXPECT_NE(lines[7].find("-327.52\xE2\x80\xA0"), std::string::npos);  // the mark
-  EXPECT_EQ(lines[6],
-            "   8  t.8 not found: the programs stop here with Runtime error 002 at 0001:0002.");
-  EXPECT_NE(
-      table.find(
-          "size 24, subrounds, pairdiv, pairscan: the total leaves the range at case 1366 of 1366; "
-          "true total 32784, printed as \xE2\x88\x92"
-          "32752 / 100"),
-      std::string::npos);
-  EXPECT_NE(table.find("The programs stop at size 8 with that report and exit code 2"),
-            std::string::npos);
-  EXPECT_EQ(table.find("expected"), std::string::npos);
 }
 
-TEST(FormatTable, NoNotesWithoutWrapsAndFailures) {
-  const Uniform uniform{true, 1, 10};
-  const std::string table = FormatTable({RowOf(6, kExample, 1, uniform)}, uniform, ".");
-  EXPECT_EQ(table.find("\xE2\x80\xA0"), std::string::npos);
-  EXPECT_EQ(table.find("stop"), std::string::npos);
-  EXPECT_NE(table.find("expected mean (uniform 1..10)"), std::string::npos);
-  EXPECT_NE(table.find("4.6856"), std::string::npos);
+TEST(FormatDataNotes, OneNotePerKind) {
+  const std::string notes = FormatDataNotes({NotedRow(), RowOf(8, kExample)}, Uniform{true, 1, 10});
+  for (const std::string& line : Lines(notes)) EXPECT_LE(Columns(line), 80u) << line;
+  const std::string joined = Joined(notes);
+  const char* expected[] = {
+      "t.6: 600 line feeds without a CR before them (LF line ends); the programs end a line "
+      "only at CR, so they read 7 lines, 1 case.",
+      "t.6: the last case has 1 line of 6; the programs fill it with 5 zeros.",
+      "t.6: 2 lines are not an integer and read as 0, the first line 3: \"1\\n2\\x01\\\"\\\\\".",
+      "t.6: 1 value lies outside -32768..32767 and the programs keep the low 16 bits, the "
+      "first line 4: 40000 read as -25536.",
+      "t.6: 1 line is longer than 10 characters and cut at 10, the first line 5: "
+      "\"12345678901\".",
+      "t.6: a Ctrl-Z at byte 99 ends the data; the 12 bytes after it are not read.",
+      "t.6: 3 values lie outside 1..10 of --uniform, the first in case 1: -7; so no expected "
+      "mean for size 6.",
+  };
+  for (const char* note : expected) EXPECT_NE(joined.find(note), std::string::npos) << note;
+  EXPECT_EQ(joined.find("t.8"), std::string::npos);
+  EXPECT_EQ(FormatDataNotes({RowOf(8, kExample)}, Uniform{}), "");
 }
 
-TEST(FormatCsv, HeaderAndRowsInOrder) {
+TEST(QuotedText, ShowsEveryByteSafely) {
+  EXPECT_EQ(QuotedText(std::string("a\r\n\t\x1a\x7f\xff\"\\", 9), 20),
+            "\"a\\r\\n\\t\\x1A\\x7F\\xFF\\\"\\\\\"");
+  EXPECT_EQ(QuotedText("abcdef", 3), "\"abc...\"");
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, ',')) fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.push_back("");
+  return fields;
+}
+
+TEST(FormatCsv, EveryFigureItsSpreadMarksAndNotes) {
   std::vector<Row> rows = SomeRows();
   rows[0] = RowOf(6, kExample, 1, Uniform{true, 1, 10});
+  rows.push_back(NotedRow());
   const std::vector<std::string> lines = Lines(FormatCsv(rows));
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0],
-            "size,cases,subrounds,pairhalf,pairdiv,pairscan,subrounds_mean,pairhalf_mean,"
-            "pairdiv_mean,pairscan_mean,subrounds_expected,pairscan_expected");
-  EXPECT_EQ(lines[1], "6,3,0.10,0.13,0.12,-0.01,3.3333,4.1667,4.0000,-0.3333,4.6856,4.5000");
-  EXPECT_EQ(lines[2], "8,,,,,,,,,,,");
-  EXPECT_EQ(lines[3], "24,1366,-327.52,327.84,-327.52,-327.52,24.0000,24.0000,24.0000,24.0000,,");
+  ASSERT_EQ(lines.size(), 5u);
+  const std::vector<std::string> header = Fields(lines[0]);
+  EXPECT_EQ(Fields(kCsvHeader), header);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(Fields(lines[i]).size(), header.size());
+  auto field = [&](size_t line, const std::string& name) {
+    const size_t column = std::find(header.begin(), header.end(), name) - header.begin();
+    return Fields(lines[line]).at(column);
+  };
+  EXPECT_EQ(lines[1].substr(0, 68),
+            "6,3,0.10,0.13,0.12,-0.01,3.3333,4.1667,4.0000,-0.3333,4.6856,4.5000,");
+  EXPECT_EQ(field(1, "subrounds_sd"), "2.5166");  // counts 3, 6, 1
+  EXPECT_EQ(field(1, "pairscan_ci95"), rows[0].half[kPairscan]);
+  EXPECT_EQ(field(1, "subrounds_expected_outside"), "0");
+  EXPECT_EQ(field(1, "pairhalf_wrapped"), "0");
+  EXPECT_EQ(lines[2], "8" + std::string(header.size() - 1, ','));
+  EXPECT_EQ(field(3, "subrounds_wrapped"), "1");
+  EXPECT_EQ(field(3, "pairhalf_wrapped"), "0");
+  EXPECT_EQ(field(3, "lone_lf"), "0");
+  const char* counts[][2] = {{"lone_lf", "600"},       {"short_case_zeros", "5"},
+                             {"not_integer", "2"},     {"outside_16_bits", "1"},
+                             {"long_fields", "1"},     {"after_ctrl_z", "12"},
+                             {"outside_uniform", "3"}, {"subrounds_expected", ""}};
+  for (const auto& c : counts) EXPECT_EQ(field(4, c[0]), c[1]) << c[0];
 }
 
-TEST(GnuplotScript, FourSeriesAndTheExpectedOnesDashed) {
-  std::string script;
-  ASSERT_TRUE(GnuplotScript(SomeRows(), &script));
-  for (const char* name : kMeasureNames) {
-    EXPECT_NE(script.find("title '" + std::string(name) + "'"), std::string::npos) << name;
+// The data line of size n in the script's data block, as fields.
+std::vector<std::string> DataLine(const std::string& script, int n) {
+  for (const std::string& line : Lines(script)) {
+    std::istringstream in(line);
+    std::vector<std::string> fields;
+    for (std::string f; in >> f;) fields.push_back(f);
+    if (!fields.empty() && fields[0] == std::to_string(n)) return fields;
   }
-  EXPECT_EQ(script.find("dt 2"), std::string::npos);
-  EXPECT_NE(script.find("\n6 3.3333 4.1667 4.0000 -0.3333 NaN NaN\n"), std::string::npos);
-  EXPECT_EQ(script.find("\n8 "), std::string::npos);  // the size not read
+  return {};
+}
 
-  ASSERT_TRUE(GnuplotScript({RowOf(6, kExample, 1, Uniform{true, 0, 9})}, &script));
+// The column that the plot clause with this title takes as y.
+size_t ColumnOf(const std::string& script, const std::string& title) {
+  const size_t at = script.find("title '" + title + "'");
+  const size_t using_ = script.rfind("using 1:", at);
+  if (at == std::string::npos || using_ == std::string::npos) return 0;
+  return std::stoul(script.substr(using_ + 8));
+}
+
+TEST(GnuplotScript, EachCurveDrawsItsOwnColumn) {
+  std::vector<Row> rows = {RowOf(6, kExample, 1, Uniform{true, 1, 10}),
+                           FailedRow(8, 2, {}, true, 0), RowOf(10, {}),
+                           RowOf(12, {Distinct(12), Values(3, 12)}, 1, Uniform{true, 1, 10})};
+  std::string script;
+  ASSERT_TRUE(GnuplotScript(rows, "it's here", &script));
+  const std::vector<std::string> six = DataLine(script, 6);
+  ASSERT_FALSE(six.empty()) << script;
+  for (int m = 0; m < kMeasureCount; ++m) {
+    const size_t column = ColumnOf(script, kMeasureNames[m]);
+    ASSERT_GT(column, 0u) << kMeasureNames[m];
+    EXPECT_EQ(six.at(column - 1), rows[0].mean[m]) << kMeasureNames[m];
+  }
+  for (int m : {kSubrounds, kPairscan}) {
+    const std::string title = std::string(kMeasureNames[m]) + ", expected";
+    const size_t column = ColumnOf(script, title);
+    ASSERT_GT(column, 0u) << title;
+    EXPECT_EQ(six.at(column - 1), rows[0].expected[m]) << title;
+    EXPECT_EQ(DataLine(script, 12).at(column - 1), rows[3].expected[m]) << title;
+  }
+  // The error bars: mean and half-width of each measure.
+  for (int m = 0; m < kMeasureCount; ++m) {
+    const size_t mean = ColumnOf(script, kMeasureNames[m]);
+    const std::string bars = "using 1:" + std::to_string(mean) + ":";
+    const size_t at = script.find(bars);
+    ASSERT_NE(at, std::string::npos) << kMeasureNames[m];
+    const size_t half = std::stoul(script.substr(at + bars.size()));
+    EXPECT_EQ(six.at(half - 1), rows[0].half[m]) << kMeasureNames[m];
+  }
+  // No line across sizes 8 and 10: a blank line between the data of 6 and 12.
+  EXPECT_NE(script.find("\n\n12 "), std::string::npos) << script;
+  EXPECT_EQ(script.find("\n8 "), std::string::npos);
+  EXPECT_NE(script.find("it''s here, 2 to 3 cases per size"), std::string::npos) << script;
+  EXPECT_NE(script.find("set key outside"), std::string::npos);
+
+  ASSERT_TRUE(GnuplotScript({RowOf(6, kExample, 1, Uniform{true, 0, 9})}, "sets", &script));
   EXPECT_NE(script.find("title 'pairscan, expected'"), std::string::npos);
   EXPECT_EQ(script.find("title 'subrounds, expected'"), std::string::npos);
+  EXPECT_EQ(script.find("dt 2 lw 1.5 lc rgb '#1f77b4'"), std::string::npos);
 
-  EXPECT_FALSE(GnuplotScript({RowOf(6, {}), FailedRow(8, 2, {}, true, 0)}, &script));
+  EXPECT_FALSE(GnuplotScript({RowOf(6, {}), FailedRow(8, 2, {}, true, 0)}, "sets", &script));
+}
+
+TEST(WorseExit, TheOrderOfTheCodes) {
+  const int order[] = {kExitOutput,  kExitDataFile,  kExitStrict,
+                       kExitNoCases, kExitNoGnuplot, kExitOk};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    for (size_t j = i; j < std::size(order); ++j) {
+      EXPECT_EQ(WorseExit(order[i], order[j]), order[i]);
+      EXPECT_EQ(WorseExit(order[j], order[i]), order[i]);
+    }
+  }
 }
 
 }  // namespace

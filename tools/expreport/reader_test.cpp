@@ -1,0 +1,244 @@
+// The reader of expreport against the programs' own reading (ReadCase and
+// AtEnd over a TextFile on the same bytes): the same cases from chosen
+// files and from random bytes of the characters that matter, in blocks of
+// every size; and the notes of each kind, one small file each.
+#include "tools/expreport/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "experiment/driver.h"
+#include "textio/textfile.h"
+
+namespace expreport {
+namespace {
+
+// --- The programs' reading, over the bytes in memory ---
+
+struct Memory {
+  std::string data;
+  size_t delivered = 0;
+};
+
+textio::IoStatus FillFromMemory(textio::TextFile& f, uint16_t* count) {
+  Memory& m = *static_cast<Memory*>(f.source.context);
+  const size_t n = std::min<size_t>(textio::kBufferSize, m.data.size() - m.delivered);
+  std::memcpy(f.buffer, m.data.data() + m.delivered, n);
+  m.delivered += n;
+  *count = static_cast<uint16_t>(n);
+  return {};
+}
+
+std::vector<std::vector<int16_t>> ProgramCases(const std::string& data, int n) {
+  Memory memory{data};
+  textio::Source source;
+  source.fill = FillFromMemory;
+  source.context = &memory;
+  textio::TextFile file;
+  textio::OpenSource(file, source);
+  std::vector<std::vector<int16_t>> cases;
+  while (!textio::AtEnd(file)) {
+    experiment::CaseArray a;
+    experiment::ReadCase(file, n, a);
+    cases.emplace_back(a.element + 1, a.element + 1 + n);
+  }
+  return cases;
+}
+
+// --- The reader, fed in blocks of `block` bytes ---
+
+struct Seen {
+  int n;
+  std::vector<std::vector<int16_t>> cases;
+};
+
+void Collect(const experiment::CaseArray* cases, int count, void* context) {
+  Seen& seen = *static_cast<Seen*>(context);
+  for (int k = 0; k < count; ++k) {
+    seen.cases.emplace_back(cases[k].element + 1, cases[k].element + 1 + seen.n);
+  }
+}
+
+SizeTotals Read(const std::string& data, int n, size_t block, Seen* seen = nullptr,
+                const Uniform& uniform = Uniform{}) {
+  SizeTotals totals;
+  CaseReader reader(n, uniform, &totals, seen ? Collect : nullptr, seen);
+  for (size_t at = 0; at < data.size(); at += block) {
+    reader.Feed(reinterpret_cast<const uint8_t*>(data.data()) + at,
+                std::min(block, data.size() - at));
+  }
+  reader.Finish();
+  return totals;
+}
+
+void ExpectSameCases(const std::string& data, int n, const std::string& label) {
+  const auto expected = ProgramCases(data, n);
+  for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{128}, size_t{1} << 20}) {
+    Seen seen{n, {}};
+    const SizeTotals totals = Read(data, n, block, &seen);
+    EXPECT_EQ(seen.cases, expected) << label << ", blocks of " << block;
+    EXPECT_EQ(totals.cases, expected.size()) << label;
+  }
+}
+
+TEST(CaseReader, ReadsAsTheProgramsRead) {
+  const struct {
+    const char* label;
+    std::string data;
+  } files[] = {
+      {"plain", "5\r\n3\r\n5\r\n5\r\n1\r\n3\r\n1\r\n2\r\n3\r\n"},
+      {"no final line end", "1\r\n2\r\n3"},
+      {"CR only", "1\r2\r3\r4\r"},
+      {"LF only", "1\n2\n3\n4\n"},
+      {"LF before CR", "1\n\r\n2\r\n"},
+      {"CR CR LF", "1\r\r\n2\r\n"},
+      {"empty", ""},
+      {"a blank line at the end", "1\r\n2\r\n3\r\n\r\n"},
+      {"blanks, signs, hex", "  7\r\n+8\r\n-9\r\n$1F\r\n-$10\r\n 7 \r\n"},
+      {"outside 16 bits", "40000\r\n-40000\r\n2147483647\r\n2147483648\r\n$FFFFFFFF\r\n"},
+      {"long lines", "12345678901\r\n-123456789\r\n1234567890123\r\n          5\r\n"},
+      {"Ctrl-Z inside a case",
+       "1\r\n2\r\n\x1a"
+       "3\r\n4\r\n"},
+      {"Ctrl-Z inside a line",
+       "12\x1a"
+       "3\r\n"},
+      {"Ctrl-Z at the start",
+       "\x1a"
+       "1\r\n"},
+      {"Ctrl-Z behind a CR", "1\r\x1a\n2\r\n"},
+      {"ten digits", "1234567890\r\n0000000001\r\n-000000001\r\n"},
+      {"bytes above 127",
+       "\xff\r\n\x80"
+       "1\r\n"},
+  };
+  for (const auto& file : files) {
+    for (int n : {1, 3, 6}) ExpectSameCases(file.data, n, file.label);
+  }
+}
+
+TEST(CaseReader, ReadsRandomBytesAsTheProgramsRead) {
+  const char alphabet[] = "0123456789-+ $AF\r\r\r\n\n\n\x1a";
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    std::mt19937 random(seed);
+    std::string data;
+    const size_t length = random() % 300;
+    const bool ctrlZ = seed % 4 == 0;  // only one file in four may end early
+    for (size_t i = 0; i < length; ++i) {
+      char c = alphabet[random() % (sizeof alphabet - 1)];
+      if (c == '\x1a' && !ctrlZ) c = '7';
+      data += c;
+    }
+    ExpectSameCases(data, 1 + static_cast<int>(random() % 24), "seed " + std::to_string(seed));
+  }
+}
+
+// --- The notes, a small file for each kind ---
+
+TEST(CaseReader, NotesEachKind) {
+  struct Fixture {
+    const char* label;
+    int n;
+    std::string data;
+    DataNotes expected;
+  };
+  auto notes = [](auto fill) {
+    DataNotes d;
+    fill(d);
+    return d;
+  };
+  const Fixture fixtures[] = {
+      {"clean, no final line end", 2, "1\r\n2\r\n3\r\n4", notes([](DataNotes& d) { d.lines = 4; })},
+      {"a Ctrl-Z as the last byte", 2, "1\r\n2\r\n\x1a", notes([](DataNotes& d) {
+         d.lines = 2;
+         d.ctrlZ = true;
+         d.ctrlZOffset = 6;
+       })},
+      {"LF line ends", 3, "1\n2\n3\n", notes([](DataNotes& d) {
+         d.lines = 1;
+         d.loneLf = 3;
+         d.lastCaseLines = 1;
+         d.fillZeros = 2;
+         d.notInteger = 1;
+         d.notIntegerLine = 1;
+         d.notIntegerText = "1\n2\n3\n";
+       })},
+      {"a short last case", 3, "1\r\n2\r\n3\r\n4\r\n", notes([](DataNotes& d) {
+         d.lines = 4;
+         d.lastCaseLines = 1;
+         d.fillZeros = 2;
+       })},
+      {"lines that are no integer", 3, "1\r\nx7\r\n\r\n", notes([](DataNotes& d) {
+         d.lines = 3;
+         d.notInteger = 2;
+         d.notIntegerLine = 2;
+         d.notIntegerText = "x7";
+       })},
+      {"values outside 16 bits", 3, "32767\r\n-32768\r\n40000\r\n$FFFF\r\n-32769\r\n1\r\n",
+       notes([](DataNotes& d) {
+         d.lines = 6;
+         d.outside16 = 3;
+         d.outside16Line = 3;
+         d.outside16Value = 40000;
+       })},
+      {"a field longer than 10", 2, "0000000001\r\n00000000011\r\n", notes([](DataNotes& d) {
+         d.lines = 2;
+         d.longFields = 1;
+         d.longFieldLine = 2;
+         d.longFieldText = "00000000011";
+       })},
+      {"a Ctrl-Z before the end", 2,
+       "1\r\n2\r\n\x1a"
+       "3\r\n4\r\n",
+       notes([](DataNotes& d) {
+         d.lines = 2;
+         d.ctrlZ = true;
+         d.ctrlZOffset = 6;
+         d.afterCtrlZ = 6;
+       })},
+  };
+  for (const Fixture& f : fixtures) {
+    for (size_t block : {size_t{1}, size_t{4}, size_t{4096}}) {
+      const DataNotes d = Read(f.data, f.n, block).notes;
+      const DataNotes& e = f.expected;
+      const std::string label = std::string(f.label) + ", blocks of " + std::to_string(block);
+      EXPECT_EQ(d.lines, e.lines) << label;
+      EXPECT_EQ(d.loneLf, e.loneLf) << label;
+      EXPECT_EQ(d.lastCaseLines, e.lastCaseLines) << label;
+      EXPECT_EQ(d.fillZeros, e.fillZeros) << label;
+      EXPECT_EQ(d.notInteger, e.notInteger) << label;
+      EXPECT_EQ(d.notIntegerLine, e.notIntegerLine) << label;
+      EXPECT_EQ(d.notIntegerText, e.notIntegerText) << label;
+      EXPECT_EQ(d.outside16, e.outside16) << label;
+      EXPECT_EQ(d.outside16Line, e.outside16Line) << label;
+      EXPECT_EQ(d.outside16Value, e.outside16Value) << label;
+      EXPECT_EQ(d.longFields, e.longFields) << label;
+      EXPECT_EQ(d.longFieldLine, e.longFieldLine) << label;
+      EXPECT_EQ(d.longFieldText, e.longFieldText) << label;
+      EXPECT_EQ(d.ctrlZ, e.ctrlZ) << label;
+      EXPECT_EQ(d.ctrlZOffset, e.ctrlZOffset) << label;
+      EXPECT_EQ(d.afterCtrlZ, e.afterCtrlZ) << label;
+      EXPECT_EQ(
+          d.Any(),
+          e.loneLf + e.fillZeros + e.notInteger + e.outside16 + e.longFields + e.afterCtrlZ > 0)
+          << label;
+    }
+  }
+}
+
+TEST(CaseReader, NotesValuesOutsideTheUniformRange) {
+  // The zeros that fill a short last case are values the measures see too.
+  const DataNotes d =
+      Read("3\r\n10\r\n11\r\n4\r\n5\r\n", 2, 3, nullptr, Uniform{true, 1, 10}).notes;
+  EXPECT_EQ(d.outsideUniform, 2u);
+  EXPECT_EQ(d.outsideUniformCase, 2u);
+  EXPECT_EQ(d.outsideUniformValue, 11);
+  EXPECT_EQ(Read("3\r\n10\r\n", 2, 3, nullptr, Uniform{true, 1, 10}).notes.outsideUniform, 0u);
+}
+
+}  // namespace
+}  // namespace expreport
