@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# expreport end to end: on the bundled examples and on generated sets its
-# figures equal, byte for byte, what the four programs print for the same
-# folder; a set whose 16-bit totals wrap, the expected means of a large
-# uniform set, the CSV, the SVG, missing and unreadable test files, bad
-# usage, and a PATH without gnuplot.
+# expreport end to end: on the bundled examples, on files the programs
+# misread and on generated sets its figures equal, byte for byte, what the
+# four programs print for the same folder; the notes and --strict, a set
+# whose 16-bit totals wrap, the expected means of a large uniform set, the
+# same bytes for every --jobs, the CSV (also on standard output), the SVG,
+# missing and unreadable test files, a folder without test files, bad
+# usage, and gnuplot missing, failing or writing nothing.
 # usage: expreport_e2e.sh BINDIR EXAMPLES
 set -u
 export LC_ALL=C
@@ -12,7 +14,6 @@ examples=$(cd "$2" && pwd)
 . "$(dirname "$0")/e2e_lib.sh"
 sizes="6 8 10 12 14 16 18 20 22 24"
 mark=$(printf '\xe2\x80\xa0')  # the wrap mark
-bar=$(printf '\xe2\x94\x82')   # the bar before each column group
 
 # Runs expreport with the given arguments; sets rc, out (stdout file) and err.
 run() {
@@ -29,10 +30,12 @@ program_figures() {
     sed 's/^ //' >"$work/figures.$program"
 }
 
-# The rows of expreport's table: "size subrounds pairhalf pairdiv pairscan",
-# with the wrap marks (marked_figures) or without them (table_figures).
+# The rows of the table's first block: "size subrounds pairhalf pairdiv
+# pairscan", with the wrap marks (marked_figures) or without them
+# (table_figures).
 marked_figures() {
-  awk -v bar="$bar" '$3 == bar && $1 ~ /^[0-9]+$/ { print $1, $4, $5, $6, $7 }' "$1"
+  awk '/^printed by the programs/ { block = 1; next } /^$/ { block = 0 }
+    block && $1 ~ /^[0-9]+$/ && $2 ~ /^[0-9]+$/ { print $1, $3, $4, $5, $6 }' "$1"
 }
 table_figures() { marked_figures "$1" | sed "s/$mark//g"; }
 
@@ -84,6 +87,47 @@ mkdir "$work/a" "$work/b" "$work/c" "$work/d"
 "$bin/gentests" "$work/d" --seed 5 --cases 100 --min -40 --max 0
 for d in a b c d; do check_folder "$work/$d" "set $d"; done
 
+# --- Notes: none on the bundled examples and on gentests sets; --strict ------
+for d in examples a b c d; do
+  run "$work/$d" --strict
+  [ "$rc" -eq 0 ] || fail "set $d: --strict exits $rc"
+  grep -q "misread" "$work/stdout" && fail "set $d: a note: $(grep -A3 misread "$work/stdout")"
+done
+
+# --- Files the programs misread: the same figures, and a note for each ------
+mkdir "$work/lf"
+cp "$examples"/lf/t.* "$work/lf/"
+check_folder "$work/lf" "LF line ends"
+run "$work/lf" --strict
+[ "$rc" -eq 5 ] || fail "LF line ends: --strict exits $rc, expected 5"
+[ "$(table_figures "$work/stdout" | wc -l)" -eq 10 ] || fail "LF line ends: --strict wrote no table"
+tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "t.6: 18 line feeds without a CR before them (LF line ends); the programs end a line only at CR, so they read 1 line, 1 case." ||
+  fail "LF line ends: no note on t.6"
+mkdir "$work/odd"
+cp "$work/examples"/t.* "$work/odd/"
+printf '1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n' >"$work/odd/t.6"  # a short last case
+printf '12345678901\r\n$7FFF\r\n 12\r\n12 \r\n40000\r\nx\r\n\r\n\x01\r\n' >"$work/odd/t.8"
+{ head -c 300 "$work/examples/t.10"; printf '\x1a'; tail -c 50 "$work/examples/t.10"; } >"$work/odd/t.10"
+check_folder "$work/odd" "misread files"
+tr '\n' ' ' <"$work/stdout" | tr -s ' ' >"$work/notes"
+for note in "t.6: the last case has 1 line of 6; the programs fill it with 5 zeros." \
+  't.8: 4 lines are not an integer and read as 0, the first line 4: "12 ".' \
+  "t.8: 2 values lie outside -32768..32767 and the programs keep the low 16 bits, the first line 1: 1234567890 read as 722." \
+  't.8: 1 line is longer than 10 characters and cut at 10, the first line 1: "12345678901".' \
+  "t.10: a Ctrl-Z at byte 300 ends the data; the 50 bytes after it are not read." \
+  "t.8: the last case has 0"; do
+  case $note in
+    *"has 0") grep -qF "$note" "$work/notes" && fail "misread files: a short case of t.8" ;;
+    *) grep -qF "$note" "$work/notes" || fail "misread files: no note '$note'" ;;
+  esac
+done
+[ "$(csv_field 8 not_integer),$(csv_field 8 outside_16_bits),$(csv_field 10 after_ctrl_z)" = "4,2,50" ] ||
+  fail "misread files: the CSV's note counts"
+run "$work/odd" --uniform 1..10
+tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "no expected mean for size 8" || fail "--uniform: no note on t.8's values"
+awk '/^expected mean of uniform/ { b = 1 } b && $1 == 8 { print NF }' "$work/stdout" | grep -qx 1 ||
+  fail "--uniform: an expected mean for size 8, whose values leave 1..10"
+
 # --- A set whose totals wrap: 2000 cases of 1..32767 ------------------------
 mkdir "$work/wrap"
 "$bin/gentests" "$work/wrap" --seed 6 --cases 2000 --min 1 --max 32767
@@ -104,8 +148,8 @@ grep -q "^24 [^ ]*$mark [^ ]*[0-9] [^ ]*$mark [^ ]*$mark\$" "$work/marked" ||
   fail "wrap: the figures of size 24 are not marked as they should be: $(grep '^24 ' "$work/marked")"
 grep -q "^6 .*$mark" "$work/marked" && fail "wrap: a mark at size 6, whose totals stay below 12001"
 grep -q "^$mark wrapped: .*16-bit total" "$work/table" || fail "wrap: no note under the table"
-grep -q "^  size 24, subrounds[a-z, ]*: the total leaves the range at case $first of 2000; true total $total," \
-  "$work/table" || fail "wrap: no note that subrounds wraps at case $first of size 24 (total $total)"
+tr '\n' ' ' <"$work/table" | tr -s ' ' |
+  grep -q " size 24, subrounds[a-z, ]*: the total leaves the range at case $first of 2000; true total $total," || fail "wrap: no note that subrounds wraps at case $first of size 24 (total $total)"
 
 # --- --uniform on a large set: measured means near the expected ones --------
 mkdir "$work/uniform"
@@ -121,14 +165,32 @@ for size in $sizes; do
       fail "uniform: size $size $m mean $measured, expected $expected"
   done
 done
-# In the table the expected means of pairhalf and pairdiv stay empty: a row
-# is size, cases, then three groups of 4, 4 and 2 cells behind their bars.
-[ "$(awk -v bar="$bar" '$3 == bar && $1 ~ /^[0-9]+$/ && NF == 15 && $13 == bar' "$work/stdout" | wc -l)" -eq 10 ] ||
-  fail "uniform: the table rows do not hold exactly two expected means"
-grep -q "expected mean (uniform 1..20)" "$work/stdout" || fail "uniform: no expected columns"
+# The expected block holds the means of subrounds and pairscan only.
+[ "$(awk '/^expected mean of uniform draws from 1..20/ { b = 1; next } /^$/ { b = 0 }
+    b && $1 ~ /^[0-9]+$/ && NF == 3' "$work/stdout" | wc -l)" -eq 10 ] ||
+  fail "uniform: the expected block does not hold two means for each of ten sizes"
+# Characters, not bytes: the marks and the plus-minus sign count one each.
+for line in $(sed "s/$(printf '\xc2\xb1')/+/g; s/$mark/+/g" "$work/stdout" | awk '{ print length($0) }'); do
+  [ "$line" -le 80 ] || fail "uniform: a line of $line characters"
+done
+
+# --- Every --jobs gives the same bytes ---------------------------------------
+run "$work/wrap" --uniform 1..32767 --csv "$work/jobs.csv"
+cp "$work/stdout" "$work/jobs.table"
+for jobs in 1 2 3 7 10 64; do
+  run "$work/wrap" --uniform 1..32767 --csv "$work/jobs$jobs.csv" --jobs "$jobs"
+  cmp -s "$work/stdout" "$work/jobs.table" && cmp -s "$work/jobs.csv" "$work/jobs$jobs.csv" ||
+    fail "--jobs $jobs: other bytes than the default"
+done
+
+# --- --csv -: the CSV on standard output, no table, the notes on standard error
+run "$work/lf" --csv -
+[ "$rc" -eq 0 ] && [ "$(wc -l <"$work/stdout")" -eq 11 ] && head -n 1 "$work/stdout" | grep -q '^size,cases,' ||
+  fail "--csv -: exit $rc, standard output $(head -n 2 "$work/stdout")"
+grep -q "t.6: 18 line feeds" "$work/stderr" || fail "--csv -: the notes are not on standard error"
 
 # --- The CSV header -----------------------------------------------------------
-header='size,cases,subrounds,pairhalf,pairdiv,pairscan,subrounds_mean,pairhalf_mean,pairdiv_mean,pairscan_mean,subrounds_expected,pairscan_expected'
+header='size,cases,subrounds,pairhalf,pairdiv,pairscan,subrounds_mean,pairhalf_mean,pairdiv_mean,pairscan_mean,subrounds_expected,pairscan_expected,subrounds_sd,pairhalf_sd,pairdiv_sd,pairscan_sd,subrounds_ci95,pairhalf_ci95,pairdiv_ci95,pairscan_ci95,subrounds_wrapped,pairhalf_wrapped,pairdiv_wrapped,pairscan_wrapped,subrounds_expected_outside,pairscan_expected_outside,lone_lf,short_case_zeros,not_integer,outside_16_bits,long_fields,after_ctrl_z,outside_uniform'
 [ "$(head -n 1 "$work/report.csv")" = "$header" ] || fail "csv: header $(head -n 1 "$work/report.csv")"
 [ "$(wc -l <"$work/report.csv")" -eq 11 ] || fail "csv: not eleven lines"
 
@@ -162,8 +224,8 @@ rc=$?
 [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q 'gnuplot-nox' "$work/stderr" ||
   fail "no gnuplot: the message is not one line naming gnuplot-nox: $(cat "$work/stderr")"
 
-# --- gnuplot that warns, and gnuplot that fails: its standard error shown
-# only when it fails, then exit 3 and no chart -------------------------------
+# --- gnuplot that warns, that fails, and that writes nothing: its standard
+# error shown only when it fails, then exit 3 and no chart -------------------
 mkdir "$work/fakes"
 printf '#!/bin/sh\ncat >/dev/null\necho "fake: cannot draw" >&2\nexit 1\n' >"$work/fakes/gnuplot"
 chmod +x "$work/fakes/gnuplot"
@@ -171,6 +233,13 @@ PATH="$work/fakes:$PATH" "$bin/expreport" "$work/examples" --svg "$work/failed.s
 rc=$?
 [ "$rc" -eq 3 ] && grep -q '^fake: cannot draw$' "$work/stderr" && grep -q 'gnuplot failed' "$work/stderr" &&
   [ ! -e "$work/failed.svg" ] || fail "failing gnuplot: exit $rc, errors '$(cat "$work/stderr")'"
+printf '#!/bin/sh\ncat >/dev/null\nexit 0\n' >"$work/fakes/gnuplot"
+echo "an older chart" >"$work/silent.svg"
+PATH="$work/fakes:$PATH" "$bin/expreport" "$work/examples" --svg "$work/silent.svg" >/dev/null 2>"$work/stderr"
+rc=$?
+[ "$rc" -eq 3 ] && grep -q 'gnuplot ended without an error but wrote no chart' "$work/stderr" &&
+  ! grep -q 'exit status' "$work/stderr" && [ ! -e "$work/silent.svg" ] ||
+  fail "silent gnuplot: exit $rc, errors '$(cat "$work/stderr")'"
 if command -v gnuplot >/dev/null; then
   printf '#!/bin/sh\necho "fake: a warning" >&2\nexec %s "$@"\n' "$(command -v gnuplot)" >"$work/fakes/gnuplot"
   PATH="$work/fakes:$PATH" "$bin/expreport" "$work/examples" --svg "$work/warned.svg" >/dev/null 2>"$work/stderr"
@@ -196,13 +265,33 @@ for case in $cases; do
   report=$(tail -n 1 "$work/program.out" | tr -d '\r')
   run "$work/broken" --csv "$work/report.csv"
   [ "$rc" -eq 1 ] || fail "$case t.$size: exit $rc, expected 1"
-  grep -q "^  $size  t.$size.*: the programs stop here with $report\$" "$work/stdout" ||
+  grep -q "^  $size  t.$size: [a-z ]*[0-9]*[a-z ]*; $report\$" "$work/stdout" ||
     fail "$case t.$size: no row saying that the programs stop with '$report'"
-  grep -q "stop at size $size with that report and exit code $code" "$work/stdout" ||
+  tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "stop at size $size with that report and exit code $code" ||
     fail "$case t.$size: the note does not give exit code $code"
   [ "$(table_figures "$work/stdout" | wc -l)" -eq 9 ] || fail "$case t.$size: the other sizes are not all reported"
-  [ "$(grep "^$size," "$work/report.csv")" = "$size,,,,,,,,,,," ] || fail "$case t.$size: CSV row"
+  [ "$(grep "^$size," "$work/report.csv")" = "$size$(printf ',%.0s' $(seq 32))" ] || fail "$case t.$size: CSV row"
 done
+# A missing file and an output that cannot be written: the output's 3.
+rm -rf "$work/broken" && cp -r "$work/examples" "$work/broken" && rm "$work/broken/t.14"
+run "$work/broken" --csv "$work/no/such/folder/r.csv"
+[ "$rc" -eq 3 ] || fail "a missing t.14 and a CSV that cannot be written: exit $rc, expected 3"
+
+# --- No case in any file: --svg exits 6 and leaves no older chart ------------
+mkdir "$work/empty"
+for size in $sizes; do : >"$work/empty/t.$size"; done
+echo "an older chart" >"$work/c.svg"
+run "$work/empty" --svg "$work/c.svg"
+[ "$rc" -eq 6 ] && [ ! -e "$work/c.svg" ] && grep -q 'no test set holds a case' "$work/stderr" ||
+  fail "ten empty files with --svg: exit $rc, $(ls "$work/c.svg" 2>&1), '$err'"
+run "$work/empty"
+[ "$rc" -eq 0 ] || fail "ten empty files without --svg: exit $rc"
+
+# --- A folder without any t.N: one line, exit 1 --------------------------------
+mkdir "$work/none"
+run "$work/none"
+[ "$rc" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && [ ! -s "$work/stdout" ] ||
+  fail "a folder without test files: exit $rc, $(wc -l <"$work/stdout") lines of output, '$err'"
 
 # --- Outputs that cannot be written: exit 3 and one line naming each -----------
 for out in "--csv $work/no/such/folder/r.csv" "--svg $work/no/such/folder/r.svg"; do
@@ -216,7 +305,8 @@ rc=$?
 [ "$rc" -eq 3 ] && grep -q 'cannot write the table' "$work/stderr" || fail "table to /dev/full: exit $rc"
 
 # --- Bad usage: one line on standard error, exit 2, nothing else -------------
-for args in "--bogus" "a b" "--csv" "--uniform 1-10" "--uniform 10..1" "--uniform 0..40000" "--svg="; do
+for args in "--bogus" "a b" "--csv" "--uniform 1-10" "--uniform 10..1" "--uniform 0..40000" "--svg=" \
+  "--csv a --csv b" "--strict --strict" "--jobs 0"; do
   # shellcheck disable=SC2086  # the words are the arguments
   run $args
   [ "$rc" -eq 2 ] || fail "usage '$args': exit $rc, expected 2"

@@ -111,7 +111,7 @@ TEST(CaseReader, ReadsAsTheProgramsRead) {
        "\x1a"
        "1\r\n"},
       {"Ctrl-Z behind a CR", "1\r\x1a\n2\r\n"},
-      {"ten digits", "1234567890\r\n0000000001\r\n-000000001\r\n"},
+      {"ten digits", "1234567890\r\n0000000001\r\n-000000001\r\n9999999999\r\n-1234567890\r\n"},
       {"bytes above 127",
        "\xff\r\n\x80"
        "1\r\n"},
