@@ -4,12 +4,58 @@
 // the general step, which keeps the state of a line across blocks.
 #include "tools/expreport/reader.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "textio/convert.h"
 #include "textio/textfile.h"
 
 namespace expreport {
+namespace {
+
+constexpr uint64_t kEachByte = 0x0101010101010101;
+
+// The 8 bytes at p as a word, the first byte the lowest.
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  x = __builtin_bswap64(x);
+#endif
+  return x;
+}
+
+// In the word at byte `offset` of a run of lines "d CR LF": `v` at every
+// byte whose place in its line is `place` (0 the digit, 1 CR, 2 LF).
+constexpr uint64_t RunBytes(int offset, int place, uint64_t v) {
+  uint64_t w = 0;
+  for (int b = 0; b < 8; ++b) {
+    if ((offset + b) % 3 == place) w |= v << (8 * b);
+  }
+  return w;
+}
+
+// Not 0 unless the word at `offset` of such a run holds CR and LF where
+// they belong and digits between them. A byte xor '0' is a digit's when it
+// is below 10, so adding 0x76 leaves its high bit clear; no CR or LF in
+// place carries into the next byte (0x3D + 0x76 and 0x3A + 0x76 stay
+// below 0x100), and one out of place fails the first term anyway.
+template <int offset>
+inline uint64_t RunFaults(uint64_t w) {
+  constexpr uint64_t kEnds = RunBytes(offset, 1, 0xFF) | RunBytes(offset, 2, 0xFF);
+  constexpr uint64_t kEndBytes =
+      RunBytes(offset, 1, textio::kCr) | RunBytes(offset, 2, textio::kLf);
+  const uint64_t a = w ^ (0x30 * kEachByte);
+  return ((w & kEnds) ^ kEndBytes) | (((a + 0x76 * kEachByte) | a) & RunBytes(offset, 0, 0x80));
+}
+
+// True when the 24 bytes at p are eight lines of one digit each.
+inline bool EightOneDigitLines(const uint8_t* p) {
+  return (RunFaults<0>(Load64(p)) | RunFaults<8>(Load64(p + 8)) | RunFaults<16>(Load64(p + 16))) ==
+         0;
+}
+
+}  // namespace
 
 CaseReader::CaseReader(int n, const Uniform& uniform, SizeTotals* totals, CaseSink sink,
                        void* context)
@@ -34,6 +80,8 @@ void CaseReader::Feed(const uint8_t* bytes, size_t size) {
     if (*p == textio::kLf) ++p;
   }
   while (p < end) {
+    if (lineLength_ == 0) p = TakeCommonLines(p, end);
+    if (p == end) break;
     if (lineLength_ == 0) {
       // The common line: the value is what ParseInteger gives for it.
       const uint8_t* q = p + (*p == '-' || *p == '+');
@@ -81,6 +129,75 @@ void CaseReader::Feed(const uint8_t* bytes, size_t size) {
   }
 }
 
+// Lines of the common form while 12 bytes (the longest of them) are
+// left: a tight loop over local copies of the reader's state.
+const uint8_t* CaseReader::TakeCommonLines(const uint8_t* p, const uint8_t* end) {
+  int16_t* element = batch_[caseCount_].element;
+  int i = element_;
+  uint64_t lines = 0;
+  while (end - p >= 12) {
+    if (end - p >= 24 && EightOneDigitLines(p)) {
+      if (n_ - i >= 8) {
+        for (int k = 0; k < 8; ++k) element[i + 1 + k] = static_cast<int16_t>(p[3 * k] - '0');
+        i += 8;
+        lines += 8;
+        p += 24;
+        if (i < n_) continue;
+        element_ = n_;
+        notes_.lines += lines;
+        lines = 0;
+        EndCase();
+        element = batch_[caseCount_].element;
+        i = 0;
+        continue;
+      }
+      for (int k = 0; k < 8; ++k) {
+        element[++i] = static_cast<int16_t>(p[3 * k] - '0');
+        if (i < n_) continue;
+        element_ = n_;
+        notes_.lines += lines + k + 1;
+        lines = -static_cast<uint64_t>(k + 1);  // the 8 added below
+        EndCase();
+        element = batch_[caseCount_].element;
+        i = 0;
+      }
+      lines += 8;
+      p += 24;
+      continue;
+    }
+    int32_t value;
+    if (static_cast<uint8_t>(p[0] - '0') <= 9 && p[1] == textio::kCr && p[2] == textio::kLf) {
+      value = p[0] - '0';
+      p += 3;
+    } else {
+      const uint8_t* q = p + (*p == '-' || *p == '+');
+      const uint8_t* const digits = q;
+      uint32_t v = 0;
+      while (q - digits < 9 && static_cast<uint8_t>(*q - '0') <= 9) v = 10 * v + (*q++ - '0');
+      if (q == digits || q[0] != textio::kCr || q[1] != textio::kLf) break;
+      value = static_cast<int32_t>(*p == '-' ? 0u - v : v);
+      p = q + 2;
+      if ((value < kTotalLow || value > kTotalHigh) && notes_.outside16++ == 0) {
+        notes_.outside16Line = notes_.lines + lines + 1;
+        notes_.outside16Value = value;
+      }
+    }
+    ++lines;
+    element[++i] = textio::Wrap16(value);
+    if (i == n_) {
+      element_ = n_;
+      notes_.lines += lines;
+      lines = 0;
+      EndCase();
+      element = batch_[caseCount_].element;
+      i = 0;
+    }
+  }
+  element_ = i;
+  notes_.lines += lines;
+  return p;
+}
+
 // A line of the general form, ended by CR, by the Ctrl-Z behind it or by
 // the end of the file.
 void CaseReader::EndLine() {
@@ -109,6 +226,7 @@ void CaseReader::EndLine() {
 }
 
 void CaseReader::Store(int32_t value) {
+  // (TakeCommonLines does the same for its lines.)
   batch_[caseCount_].element[++element_] = textio::Wrap16(value);
   if (element_ == n_) EndCase();
 }

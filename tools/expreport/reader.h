@@ -38,6 +38,7 @@ class CaseReader {
   static constexpr size_t kFieldWidth = 10;
   static constexpr size_t kShown = 24;  // bytes of a line kept for a note
 
+  const uint8_t* TakeCommonLines(const uint8_t* p, const uint8_t* end);
   void EndLine();
   void Store(int32_t value);
   void EndCase();

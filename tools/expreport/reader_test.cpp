@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,6 +136,39 @@ TEST(CaseReader, ReadsRandomBytesAsTheProgramsRead) {
       data += c;
     }
     ExpectSameCases(data, 1 + static_cast<int>(random() % 24), "seed " + std::to_string(seed));
+  }
+}
+
+TEST(CaseReader, ReadsLongRunsOfCommonLinesAsTheProgramsRead) {
+  // Mostly lines of one digit, which the reader takes eight at a time,
+  // with other lines among them at random places.
+  const char* const others[] = {"10\r\n", "-3\r\n", "7\n",       "\r\n",
+                                " 5\r\n", "x\r\n",  "40000\r\n", "123456789012\r\n"};
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    std::mt19937 random(seed);
+    std::string data;
+    for (int line = 0; line < 3000; ++line) {
+      if (random() % 25 == 0) {
+        data += others[random() % std::size(others)];
+      } else {
+        data += static_cast<char>('0' + random() % 10);
+        data += "\r\n";
+      }
+    }
+    const int n = 1 + static_cast<int>(random() % 24);
+    ExpectSameCases(data, n, "seed " + std::to_string(seed));
+    // Every line ends in CR here, and the first one that is no integer is
+    // the first "x", empty line, or line that an LF alone joins to the next.
+    const size_t empty = data.rfind("\r\n", 0) == 0 ? 0 : data.find("\n\r\n");
+    const size_t bad = std::min({data.find("x"), data.find("7\n"),
+                                 empty == std::string::npos || empty == 0 ? empty : empty + 1});
+    const uint64_t badLine =
+        bad == std::string::npos ? 0 : std::count(data.begin(), data.begin() + bad, '\r') + 1;
+    for (size_t block : {size_t{5}, size_t{1000}}) {
+      const DataNotes notes = Read(data, n, block).notes;
+      EXPECT_EQ(notes.lines, static_cast<uint64_t>(std::count(data.begin(), data.end(), '\r')));
+      EXPECT_EQ(notes.notIntegerLine, badLine) << "seed " << seed;
+    }
   }
 }
 

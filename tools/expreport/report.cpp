@@ -188,16 +188,19 @@ void AddCases(SizeTotals& totals, const experiment::CaseArray* cases, int count,
     experiment::CountRoundsOfEach(batch, size, n, counts);
     AddInteger(totals.measure[kSubrounds], counts, size, first);
 
+    // One bounded scan for both: pairhalf's halves are n + c, and pairdiv
+    // counts c + (n - c) div 2 of the same c.
     MeasureTotal& half = totals.measure[kPairhalf];
     experiment::PairHalfHalvesOfEach(batch, size, n, counts);
     half.realTotal.AddEach(counts, size);
+    int16_t divCounts[64];
     for (int k = 0; k < size; ++k) {
       half.exactHalves += counts[k];
       half.squareHalves += static_cast<uint64_t>(counts[k] * counts[k]);
+      const int c = counts[k] - n;
+      divCounts[k] = static_cast<int16_t>(c + (n - c) / 2);
     }
-
-    experiment::PairDivCountOfEach(batch, size, n, counts);
-    AddInteger(totals.measure[kPairdiv], counts, size, first);
+    AddInteger(totals.measure[kPairdiv], divCounts, size, first);
     experiment::PairScanCountOfEach(batch, size, n, counts);
     AddInteger(totals.measure[kPairscan], counts, size, first);
   }
