@@ -16,6 +16,11 @@
 # ROUNDS (default 5) sets the timed rounds of the large sets; the 100-case
 # set always takes 41, its runs being short. SETS (default "100 10000
 # 1000000 200000w") picks the sets; a trailing w means values 1..32767.
+# Then, per set, expreport over the same folder (--jobs 1, and its default
+# of one job per processor) side by side with the slowest of the four
+# programs on that set: seconds, the median of the round-by-round ratios,
+# MB/s and peak resident set; its figures are checked against the
+# programs' first.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree=$(cd "${1:-$top/build/bench-tree}" && pwd)
@@ -45,6 +50,20 @@ field() {  # key line
   sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"
 }
 
+# expreport's printed figures on a set equal the four programs' lines.
+check_expreport() {  # folder
+  local out=$work/out program
+  "$tree/bin/expreport" "$1" --csv "$out.csv" >/dev/null || {
+    echo "scale.sh: expreport failed on $1" >&2; exit 1; }
+  for program in "${programs[@]}"; do
+    (cd "$1" && "$tree/bin/$program" </dev/null) | tr -d '\r' | LC_ALL=C sed 's/.*= *//' >"$out.$program"
+  done
+  paste -d, "$out.subrounds" "$out.pairhalf" "$out.pairdiv" "$out.pairscan" >"$out.programs"
+  tail -n +2 "$out.csv" | cut -d, -f3-6 | cmp -s - "$out.programs" || {
+    echo "scale.sh: expreport's figures differ from the programs' on $1" >&2; exit 1; }
+}
+
+expreport_rows=""
 printf '%-9s %-8s %-9s %8s %8s %8s %6s %7s %7s %6s %8s\n' cases values program 'prog s' \
   'ref s' 'floor s' '/ref' '/floor' 'cpu/fl.' 'MB/s' 'prog KiB'
 for set in $sets; do
@@ -62,6 +81,8 @@ for set in $sets; do
     values=1..$max
   fi
   bytes=$(cat "$dir"/t.* | wc -c)
+  slowest=""
+  slowest_wall=0
   for program in "${programs[@]}"; do
     check_same "$dir" "$program"
     line=$("$tree/bench/timerun" "$n" "$dir" "$tree/bin/$program" :: \
@@ -73,9 +94,30 @@ for set in $sets; do
       "$(field ratio_c_cpu "$line")" \
       "$(awk -v b="$bytes" -v s="$wall" 'BEGIN { print b / s / 1e6 }')" \
       "$(field a_rss "$line")"
+    if awk -v a="$wall" -v b="$slowest_wall" 'BEGIN { exit !(a > b) }'; then
+      slowest=$program
+      slowest_wall=$wall
+    fi
+  done
+  check_expreport "$dir"
+  for jobs in 1 default; do
+    args=("$tree/bin/expreport" . --csv /dev/null)
+    [ "$jobs" = default ] || args+=(--jobs "$jobs")
+    line=$("$tree/bench/timerun" "$n" "$dir" "${args[@]}" :: "$tree/bin/$slowest")
+    wall=$(field a_wall "$line")
+    expreport_rows+=$(printf '%-9s %-8s %-9s %8.4f %-9s %8.4f %9s %6.0f %8s' "$cases" "$values" \
+      "$jobs" "$wall" "$slowest" "$(field b_wall "$line")" "$(field ratio_wall "$line")" \
+      "$(awk -v b="$bytes" -v s="$wall" 'BEGIN { print b / s / 1e6 }')" "$(field a_rss "$line")")
+    expreport_rows+=$'\n'
   done
   rm -rf "$dir"
 done
 echo "/ref, /floor: medians of program/reference and program/floor wall time over rounds run"
 echo "in turn; cpu/fl.: the same for user + system time; MB/s: the test files' bytes over the"
 echo "program's wall time."
+echo
+echo "expreport over each set (--jobs 1 and the default, $(nproc) processors here) against the"
+echo "slowest of the four programs on that set, run in turn:"
+printf '%-9s %-8s %-9s %8s %-9s %8s %9s %6s %8s\n' cases values jobs 'exp. s' slowest 'prog s' \
+  '/slowest' 'MB/s' 'exp. KiB'
+printf '%s' "$expreport_rows"
