@@ -174,11 +174,15 @@ for line in $(sed "s/$(printf '\xc2\xb1')/+/g; s/$mark/+/g" "$work/stdout" | awk
   [ "$line" -le 80 ] || fail "uniform: a line of $line characters"
 done
 
-# --- Every --jobs gives the same bytes ---------------------------------------
-run "$work/wrap" --uniform 1..32767 --csv "$work/jobs.csv"
+# --- Every --jobs gives the same bytes (a set above the 4 MiB below which
+# one thread reads it all) ------------------------------------------------------
+mkdir "$work/jobs"
+"$bin/gentests" "$work/jobs" --seed 8 --cases 6000 --min 1 --max 32767 2>/dev/null
+[ "$(cat "$work/jobs"/t.* | wc -c)" -gt $((4 << 20)) ] || fail "jobs: the set is below 4 MiB"
+run "$work/jobs" --uniform 1..32767 --csv "$work/jobs.csv"
 cp "$work/stdout" "$work/jobs.table"
 for jobs in 1 2 3 7 10 64; do
-  run "$work/wrap" --uniform 1..32767 --csv "$work/jobs$jobs.csv" --jobs "$jobs"
+  run "$work/jobs" --uniform 1..32767 --csv "$work/jobs$jobs.csv" --jobs "$jobs"
   cmp -s "$work/stdout" "$work/jobs.table" && cmp -s "$work/jobs.csv" "$work/jobs$jobs.csv" ||
     fail "--jobs $jobs: other bytes than the default"
 done

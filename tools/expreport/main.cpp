@@ -49,6 +49,9 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 // file in flight.
 constexpr size_t kBlockSize = size_t{256} << 10;
 
+// Sets below this many bytes in all are read by one thread.
+constexpr uint64_t kSmallSet = uint64_t{4} << 20;
+
 // One pass over t.<size>: its bytes read in large blocks, each block read
 // by the programs' rules and its cases measured by the four measures. A
 // failed open or read gives the row of what the programs stop with there.
@@ -63,7 +66,14 @@ Row ReadSize(const std::string& dir, int size, const expreport::Uniform& uniform
   }
   expreport::SizeTotals totals;
   expreport::CaseReader reader(size, uniform, &totals);
-  std::vector<uint8_t> block(kBlockSize);
+  // A small file needs no more than its size (and one byte to see the end).
+  struct stat info;
+  size_t blockSize = kBlockSize;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<uint64_t>(info.st_size) < kBlockSize) {
+    blockSize = static_cast<size_t>(info.st_size) + 1;
+  }
+  std::vector<uint8_t> block(blockSize);
   for (;;) {
     size_t n = 0;
     const textio::IoStatus status = textio::platform::ReadBlock(fd, block.data(), block.size(), &n);
@@ -100,7 +110,17 @@ std::vector<Row> ReadSizes(const std::string& dir, const expreport::Uniform& uni
       rows[i] = ReadSize(dir, expreport::kFirstSize + i * expreport::kSizeStep, uniform);
     }
   };
-  const int threads = std::min(jobs, kSizes);
+  // Small sets take less time to read than threads take to start.
+  uint64_t bytes = 0;
+  for (int i = 0; i < kSizes; ++i) {
+    struct stat info;
+    const std::string path = JoinPath(
+        dir,
+        "t." + std::string(
+                   textio::IntegerText(expreport::kFirstSize + i * expreport::kSizeStep).view()));
+    if (stat(path.c_str(), &info) == 0) bytes += static_cast<uint64_t>(info.st_size);
+  }
+  const int threads = bytes < kSmallSet ? 1 : std::min(jobs, kSizes);
   std::vector<std::thread> helpers;
   for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
   work();

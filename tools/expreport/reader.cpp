@@ -55,6 +55,29 @@ inline bool EightOneDigitLines(const uint8_t* p) {
          0;
 }
 
+// The digits at the start of the 8 bytes at p, when 1 to 7: their count,
+// with their value in *value; 0 otherwise. A byte xor '0' below 10 is a
+// digit; the lowest byte that NonDigits marks is the first non-digit,
+// whatever the carries did to the bytes above it.
+inline int DigitsAhead(const uint8_t* p, uint32_t* value) {
+  const uint64_t a = Load64(p) ^ (0x30 * kEachByte);
+  const uint64_t nonDigits = ((a + 0x76 * kEachByte) | a) & (0x80 * kEachByte);
+  if (nonDigits == 0) return 0;
+  const int d = __builtin_ctzll(nonDigits) / 8;
+  if (d == 0) return 0;
+  // The d digits moved to the top of the word: the bytes below them read
+  // as leading zeros. Then pairs, fours and the eight digits are joined,
+  // the first byte the most significant digit.
+  uint64_t x = a << (8 * (8 - d));
+  x = x * 10 + (x >> 8);
+  constexpr uint64_t kLowOfFour = 0x000000FF000000FF;
+  x = (((x & kLowOfFour) * (100 + (uint64_t{1000000} << 32))) +
+       (((x >> 16) & kLowOfFour) * (1 + (uint64_t{10000} << 32)))) >>
+      32;
+  *value = static_cast<uint32_t>(x);
+  return d;
+}
+
 }  // namespace
 
 CaseReader::CaseReader(int n, const Uniform& uniform, SizeTotals* totals, CaseSink sink,
@@ -136,7 +159,9 @@ const uint8_t* CaseReader::TakeCommonLines(const uint8_t* p, const uint8_t* end)
   int i = element_;
   uint64_t lines = 0;
   while (end - p >= 12) {
-    if (end - p >= 24 && EightOneDigitLines(p)) {
+    // Runs of one-digit lines first, looked for only where a line of one
+    // byte begins, so that lines of several digits pay one compare.
+    if (p[1] == textio::kCr && end - p >= 24 && EightOneDigitLines(p)) {
       if (n_ - i >= 8) {
         for (int k = 0; k < 8; ++k) element[i + 1 + k] = static_cast<int16_t>(p[3 * k] - '0');
         i += 8;
@@ -166,14 +191,19 @@ const uint8_t* CaseReader::TakeCommonLines(const uint8_t* p, const uint8_t* end)
       continue;
     }
     int32_t value;
-    if (static_cast<uint8_t>(p[0] - '0') <= 9 && p[1] == textio::kCr && p[2] == textio::kLf) {
+    if (p[1] == textio::kCr && static_cast<uint8_t>(p[0] - '0') <= 9 && p[2] == textio::kLf) {
       value = p[0] - '0';
       p += 3;
     } else {
-      const uint8_t* q = p + (*p == '-' || *p == '+');
-      const uint8_t* const digits = q;
+      const uint8_t* const digits = p + (*p == '-' || *p == '+');
+      const uint8_t* q = digits;
       uint32_t v = 0;
-      while (q - digits < 9 && static_cast<uint8_t>(*q - '0') <= 9) v = 10 * v + (*q++ - '0');
+      const int d = DigitsAhead(digits, &v);
+      if (d > 0) {
+        q += d;
+      } else {
+        while (q - digits < 9 && static_cast<uint8_t>(*q - '0') <= 9) v = 10 * v + (*q++ - '0');
+      }
       if (q == digits || q[0] != textio::kCr || q[1] != textio::kLf) break;
       value = static_cast<int32_t>(*p == '-' ? 0u - v : v);
       p = q + 2;
