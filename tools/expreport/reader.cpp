@@ -157,7 +157,13 @@ void CaseReader::Feed(const uint8_t* bytes, size_t size) {
 const uint8_t* CaseReader::TakeCommonLines(const uint8_t* p, const uint8_t* end) {
   int16_t* element = batch_[caseCount_].element;
   int i = element_;
-  uint64_t lines = 0;
+  uint64_t lines = 0;  // added to notes_.lines at the end (EndCase does not look)
+  auto nextCase = [&] {
+    element_ = n_;
+    EndCase();
+    element = batch_[caseCount_].element;
+    i = 0;
+  };
   while (end - p >= 12) {
     // Runs of one-digit lines first, looked for only where a line of one
     // byte begins, so that lines of several digits pay one compare.
@@ -165,26 +171,12 @@ const uint8_t* CaseReader::TakeCommonLines(const uint8_t* p, const uint8_t* end)
       if (n_ - i >= 8) {
         for (int k = 0; k < 8; ++k) element[i + 1 + k] = static_cast<int16_t>(p[3 * k] - '0');
         i += 8;
-        lines += 8;
-        p += 24;
-        if (i < n_) continue;
-        element_ = n_;
-        notes_.lines += lines;
-        lines = 0;
-        EndCase();
-        element = batch_[caseCount_].element;
-        i = 0;
-        continue;
-      }
-      for (int k = 0; k < 8; ++k) {
-        element[++i] = static_cast<int16_t>(p[3 * k] - '0');
-        if (i < n_) continue;
-        element_ = n_;
-        notes_.lines += lines + k + 1;
-        lines = -static_cast<uint64_t>(k + 1);  // the 8 added below
-        EndCase();
-        element = batch_[caseCount_].element;
-        i = 0;
+        if (i == n_) nextCase();
+      } else {
+        for (int k = 0; k < 8; ++k) {
+          element[++i] = static_cast<int16_t>(p[3 * k] - '0');
+          if (i == n_) nextCase();
+        }
       }
       lines += 8;
       p += 24;
@@ -214,14 +206,7 @@ const uint8_t* CaseReader::TakeCommonLines(const uint8_t* p, const uint8_t* end)
     }
     ++lines;
     element[++i] = textio::Wrap16(value);
-    if (i == n_) {
-      element_ = n_;
-      notes_.lines += lines;
-      lines = 0;
-      EndCase();
-      element = batch_[caseCount_].element;
-      i = 0;
-    }
+    if (i == n_) nextCase();
   }
   element_ = i;
   notes_.lines += lines;
