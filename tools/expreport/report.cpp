@@ -288,7 +288,6 @@ std::string HalfWidthText(uint64_t cases, int64_t sum, uint64_t sumSq, int scale
 // --- Rows ---
 
 std::string DecimalText(int64_t num, int64_t den, int decimals) {
-  __extension__ typedef __int128 i128;
   i128 scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
   const bool negative = num < 0;
