@@ -96,7 +96,8 @@ write=$(sed -n 's/.*after `\(gentests wrap [^`]*\)`, `expreport wrap` says.*/\1/
 if found "the command behind the wrap note" "$write" && found "the wrap note" "$note"; then
   mkdir "$work/note"
   # shellcheck disable=SC2086  # the README's command, split into its words
-  (cd "$work/note" && $write 2>/dev/null && expreport wrap) >"$work/report"
+  # The notes are wrapped at 80 columns: compared as one line.
+  (cd "$work/note" && $write 2>/dev/null && expreport wrap) | tr '\n' ' ' | tr -s ' ' >"$work/report"
   grep -qF -- "$note" "$work/report" || fail "expreport wrap does not say '$note'"
 fi
 
