@@ -1,24 +1,22 @@
 // The per-case measures of the four experiment programs. Each is a pure
 // function of the case (elements 1..n of the case array, n from 1 to 24)
 // and its size; all integer arithmetic is 16-bit signed with wrap-around.
-// The measures work from the equal-value relation of the case as bit masks;
-// namespace literal has the same measures as the plain loops of their
-// definitions, which give the same results on every case.
+// The measures work from the equal-value relation of the case, in the form
+// of forms.h chosen for the processor; namespace literal has the same
+// measures as the plain loops of their definitions, which give the same
+// results on every case. Names ending in Batch take many cases of one size
+// at a time; those ending in Case are their per-case forms.
 #pragma once
 
 #include <cstdint>
 
+#include "experiment/case_array.h"
 #include "real/real.h"
 #include "textio/convert.h"
 
 namespace experiment {
 
-constexpr int kMaxSize = 24;
-
-// Elements 1..24; element 0 is unused so that indices read as in the text.
-struct CaseArray {
-  int16_t element[kMaxSize + 1] = {};
-};
+struct MeasureForm;
 
 // The smallest positive element of 1..n, starting from the first nonzero
 // element (taken even if negative); 0 when elements 1..n are all 0.
@@ -33,7 +31,7 @@ int16_t FindMinPositive(const CaseArray& a, int n);
 int16_t CountRounds(CaseArray& a, int n);
 
 // What CountRounds gives on a copy of the case, the case left as it is.
-int16_t CountRoundsOf(const CaseArray& a, int n);
+int16_t CountRoundsCase(const CaseArray& a, int n);
 
 // c starts at n and drops by one for each equal pair met, where the inner
 // scan of element i runs over 1..b with b the value of c when it begins.
@@ -51,18 +49,31 @@ int16_t PairDivCount(const CaseArray& a, int n);
 // n minus the number of pairs j < i with equal elements.
 int16_t PairScanCount(const CaseArray& a, int n);
 
-// CountRoundsOf, PairHalfHalves, PairDivCount and PairScanCount of each of
-// cases[0..count) of size n, in out[0..count): the same counts, with the
-// processor's form and the size's loop chosen once for all the cases.
-void CountRoundsOfEach(const CaseArray* cases, int count, int n, int16_t* out);
-void PairHalfHalvesOfEach(const CaseArray* cases, int count, int n, int16_t* out);
-void PairDivCountOfEach(const CaseArray* cases, int count, int n, int16_t* out);
-void PairScanCountOfEach(const CaseArray* cases, int count, int n, int16_t* out);
+// CountRoundsCase, PairHalfHalves, PairDivCount and PairScanCount of each
+// of cases[0..count) of size n, in out[0..count): the same counts, with the
+// size's loop chosen once for all the cases.
+void CountRoundsBatch(const CaseArray* cases, int count, int n, int16_t* out);
+void PairHalfHalvesBatch(const CaseArray* cases, int count, int n, int16_t* out);
+void PairDivCountBatch(const CaseArray* cases, int count, int n, int16_t* out);
+void PairScanCountBatch(const CaseArray* cases, int count, int n, int16_t* out);
 
-// The measures use the processor's vector and popcount extensions where it
-// has them; true restricts them to the baseline instructions (for tests,
-// which cover both), false lets them use the extensions again.
-void UseBaselineInstructions(bool baseline);
+// All of the above, computed by the given form instead of the chosen one
+// (the tests take every form that the processor can run).
+int16_t CountRounds(const MeasureForm& form, CaseArray& a, int n);
+int16_t CountRoundsCase(const MeasureForm& form, const CaseArray& a, int n);
+int16_t BoundedPairScan(const MeasureForm& form, const CaseArray& a, int n);
+real::Real PairHalfCount(const MeasureForm& form, const CaseArray& a, int n);
+int PairHalfHalves(const MeasureForm& form, const CaseArray& a, int n);
+int16_t PairDivCount(const MeasureForm& form, const CaseArray& a, int n);
+int16_t PairScanCount(const MeasureForm& form, const CaseArray& a, int n);
+void CountRoundsBatch(const MeasureForm& form, const CaseArray* cases, int count, int n,
+                      int16_t* out);
+void PairHalfHalvesBatch(const MeasureForm& form, const CaseArray* cases, int count, int n,
+                         int16_t* out);
+void PairDivCountBatch(const MeasureForm& form, const CaseArray* cases, int count, int n,
+                       int16_t* out);
+void PairScanCountBatch(const MeasureForm& form, const CaseArray* cases, int count, int n,
+                        int16_t* out);
 
 namespace literal {
 

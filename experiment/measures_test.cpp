@@ -2,6 +2,8 @@
 // 16-bit values, cases with zeros and negative values, and a guard that no
 // element outside 1..n is read or written; then the measures against their
 // literal forms, on cases where the two could part and on random ones.
+// Every form of the build that this processor runs is held to the same
+// cases.
 #include "experiment/measures.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +14,28 @@
 #include <random>
 #include <vector>
 
+#include "experiment/forms.h"
+
 namespace experiment {
 namespace {
+
+// The forms of the build that this processor can run, each by itself.
+std::vector<const MeasureForm*> FormsThatRunHere() {
+  std::vector<const MeasureForm*> forms;
+  const FormList built = BuiltForms();
+  for (int k = 0; k < built.count; ++k) {
+    if (built.entries[k].runsHere()) forms.push_back(built.entries[k].form);
+  }
+  return forms;
+}
+
+TEST(MeasureForms, TheFirstThatRunsIsChosenAndThePlainOneIsLast) {
+  const FormList built = BuiltForms();
+  ASSERT_GE(built.count, 1);
+  EXPECT_EQ(built.entries[built.count - 1].form, &kPlainForm);
+  EXPECT_TRUE(built.entries[built.count - 1].runsHere());
+  EXPECT_EQ(&ChosenForm(), FormsThatRunHere().front());
+}
 
 constexpr int16_t kCanary = 0x5A5A;
 
@@ -56,16 +78,24 @@ TEST(CountRounds, CountsTheRounds) {
       {{-32768, 1, 0, 0, 0, 0}, 2},
       {{-1, -1, -1, -1, -1, -1}, 1},
       {{-5, -2, -9, 3, 0, 1}, 5},
+      // a zero behind positive values; a zero in front of a value above 63
+      {{5, 3, 0}, 2},
+      {{0, 64}, 1},
   };
-  for (const Row& row : rows) {
-    CaseArray a = Case({});
-    int n = static_cast<int>(row.values.size());
-    for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(row.values[i]);
-    EXPECT_EQ(CountRounds(a, n), row.rounds) << "case starting " << row.values[0];
-    ExpectCanariesKept(a, n);
-    // Positive values are all removed in the end.
-    if (*std::min_element(row.values.begin(), row.values.end()) > 0) {
-      for (int i = 1; i <= n; ++i) EXPECT_EQ(a.element[i], 0) << "case starting " << row.values[0];
+  for (const MeasureForm* form : FormsThatRunHere()) {
+    for (const Row& row : rows) {
+      CaseArray a = Case({});
+      int n = static_cast<int>(row.values.size());
+      for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(row.values[i]);
+      const std::string label = std::string(form->name) + ", case starting " +
+                                std::to_string(row.values[0]) + " of size " + std::to_string(n);
+      EXPECT_EQ(CountRoundsCase(*form, a, n), row.rounds) << label;
+      EXPECT_EQ(CountRounds(*form, a, n), row.rounds) << label;
+      ExpectCanariesKept(a, n);
+      // Positive values are all removed in the end.
+      if (*std::min_element(row.values.begin(), row.values.end()) > 0) {
+        for (int i = 1; i <= n; ++i) EXPECT_EQ(a.element[i], 0) << label;
+      }
     }
   }
 }
@@ -115,31 +145,36 @@ TEST(PairMeasures, WorkedCases) {
       {{-1, 40000 - 65536, -25536, 0, 0, 1}, 3, 9, 4, 4},
       {equal24, 0, 24, 12, -252},
   };
-  for (const Row& row : rows) {
-    CaseArray a = Case({});
-    int n = static_cast<int>(row.values.size());
-    for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(row.values[i]);
-    const CaseArray before = a;
-    EXPECT_EQ(BoundedPairScan(a, n), row.bounded) << row.values[0];
-    real::Real twice = real::RealMultiply(PairHalfCount(a, n), real::RealFromInteger(2)).value;
-    EXPECT_EQ(twice, real::RealFromInteger(row.twiceHalf)) << row.values[0];
-    EXPECT_EQ(PairDivCount(a, n), row.div) << row.values[0];
-    EXPECT_EQ(PairScanCount(a, n), row.scan) << row.values[0];
-    for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(a.element[i], before.element[i]);  // unchanged
+  for (const MeasureForm* form : FormsThatRunHere()) {
+    for (const Row& row : rows) {
+      CaseArray a = Case({});
+      int n = static_cast<int>(row.values.size());
+      for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(row.values[i]);
+      const CaseArray before = a;
+      const std::string label = std::string(form->name) + ", " + std::to_string(row.values[0]);
+      EXPECT_EQ(BoundedPairScan(*form, a, n), row.bounded) << label;
+      real::Real twice =
+          real::RealMultiply(PairHalfCount(*form, a, n), real::RealFromInteger(2)).value;
+      EXPECT_EQ(twice, real::RealFromInteger(row.twiceHalf)) << label;
+      EXPECT_EQ(PairDivCount(*form, a, n), row.div) << label;
+      EXPECT_EQ(PairScanCount(*form, a, n), row.scan) << label;
+      for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(a.element[i], before.element[i]);  // unchanged
+    }
   }
 }
 
 // The batch forms over the case, the case reversed and the case again give
 // what the literal forms give on each, and leave the cases as they were.
-void ExpectBatchSameAsEach(const CaseArray& a, int n, const std::string& label) {
+void ExpectBatchSameAsEach(const MeasureForm& form, const CaseArray& a, int n,
+                           const std::string& label) {
   CaseArray cases[3] = {a, a, a};
   std::reverse(cases[1].element + 1, cases[1].element + 1 + n);
   const CaseArray before[3] = {cases[0], cases[1], cases[2]};
   int16_t rounds[3], halves[3], div[3], scan[3];
-  CountRoundsOfEach(cases, 3, n, rounds);
-  PairHalfHalvesOfEach(cases, 3, n, halves);
-  PairDivCountOfEach(cases, 3, n, div);
-  PairScanCountOfEach(cases, 3, n, scan);
+  CountRoundsBatch(form, cases, 3, n, rounds);
+  PairHalfHalvesBatch(form, cases, 3, n, halves);
+  PairDivCountBatch(form, cases, 3, n, div);
+  PairScanCountBatch(cases, 3, n, scan);
   for (int k = 0; k < 3; ++k) {
     CaseArray work = cases[k];
     EXPECT_EQ(rounds[k], literal::CountRounds(work, n)) << label << ", case " << k;
@@ -153,26 +188,29 @@ void ExpectBatchSameAsEach(const CaseArray& a, int n, const std::string& label) 
 // Every measure and its literal form give the same result on the case, and
 // CountRounds leaves the same elements behind; none touches element 0 or
 // the elements above n.
-void ExpectSameAsLiteral(const std::vector<int>& values, const std::string& label) {
+void ExpectSameAsLiteral(const MeasureForm& form, const std::vector<int>& values,
+                         const std::string& caseLabel) {
   CaseArray a = Case({});
   int n = static_cast<int>(values.size());
   for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(values[i]);
-  EXPECT_EQ(BoundedPairScan(a, n), literal::BoundedPairScan(a, n)) << label;
-  EXPECT_EQ(PairHalfCount(a, n), literal::PairHalfCount(a, n)) << label;
+  const std::string label = std::string(form.name) + ", " + caseLabel;
+  EXPECT_EQ(BoundedPairScan(form, a, n), literal::BoundedPairScan(a, n)) << label;
+  EXPECT_EQ(PairHalfCount(form, a, n), literal::PairHalfCount(a, n)) << label;
   EXPECT_EQ(
-      PairHalfCount(a, n),
-      real::RealDivide(real::RealFromInteger(PairHalfHalves(a, n)), real::RealFromInteger(2)).value)
+      PairHalfCount(form, a, n),
+      real::RealDivide(real::RealFromInteger(PairHalfHalves(form, a, n)), real::RealFromInteger(2))
+          .value)
       << label;
-  EXPECT_EQ(PairDivCount(a, n), literal::PairDivCount(a, n)) << label;
-  EXPECT_EQ(PairScanCount(a, n), literal::PairScanCount(a, n)) << label;
+  EXPECT_EQ(PairDivCount(form, a, n), literal::PairDivCount(a, n)) << label;
+  EXPECT_EQ(PairScanCount(form, a, n), literal::PairScanCount(a, n)) << label;
   CaseArray fast = a, slow = a;
-  EXPECT_EQ(CountRoundsOf(a, n), literal::CountRounds(slow, n)) << label;
+  EXPECT_EQ(CountRoundsCase(form, a, n), literal::CountRounds(slow, n)) << label;
   slow = a;
-  EXPECT_EQ(CountRounds(fast, n), literal::CountRounds(slow, n)) << label;
+  EXPECT_EQ(CountRounds(form, fast, n), literal::CountRounds(slow, n)) << label;
   for (int i = 0; i <= kMaxSize; ++i)
     EXPECT_EQ(fast.element[i], slow.element[i]) << label << " " << i;
   ExpectCanariesKept(fast, n);
-  ExpectBatchSameAsEach(a, n, label);
+  ExpectBatchSameAsEach(form, a, n, label);
 }
 
 std::vector<int> Iota(int n, int first) {
@@ -235,16 +273,18 @@ TEST(MeasuresAgainstLiteral, CasesWhereTheFormsCouldPart) {
       {-32768, 32767, 1, 0, -1, 2},
       {32767, -32768, -1, 1, 32766, -32767, 0, 5},
       {-30000, 10000, 20000, 30000, -1, 0, 2767, 32767},
+      // a zero behind positive values, at an odd size; a zero in front of
+      // a value above 63
+      {5, 3, 0},
+      {0, 64},
   };
-  for (bool baseline : {false, true}) {
-    UseBaselineInstructions(baseline);
+  for (const MeasureForm* form : FormsThatRunHere()) {
     for (const std::vector<int>& row : rows) {
-      ExpectSameAsLiteral(row, std::string(baseline ? "baseline, " : "") + "case of size " +
-                                   std::to_string(row.size()) + " starting " +
-                                   std::to_string(row[0]));
+      ExpectSameAsLiteral(
+          *form, row,
+          "case of size " + std::to_string(row.size()) + " starting " + std::to_string(row[0]));
     }
   }
-  UseBaselineInstructions(false);
 }
 
 TEST(MeasuresAgainstLiteral, RandomCases) {
@@ -253,9 +293,8 @@ TEST(MeasuresAgainstLiteral, RandomCases) {
   const uint64_t seed = 20240613;
   std::mt19937_64 gen(seed);
   const int kFew[] = {0, 1, 2, 63, 64, 32767, -1, -32768};
+  const std::vector<const MeasureForm*> forms = FormsThatRunHere();
   for (int trial = 0; trial < 40000; ++trial) {
-    // Every other round of sizes on the baseline instructions.
-    UseBaselineInstructions(trial / kMaxSize % 8 >= 4);
     int n = 1 + trial % kMaxSize;
     int kind = trial / kMaxSize % 4;
     std::vector<int> values(static_cast<size_t>(n));
@@ -266,10 +305,12 @@ TEST(MeasuresAgainstLiteral, RandomCases) {
           : kind == 2 ? static_cast<int>(1 + r % 32767)
                       : kFew[r % 8];
     }
-    ExpectSameAsLiteral(values, "seed " + std::to_string(seed) + " trial " + std::to_string(trial));
+    for (const MeasureForm* form : forms) {
+      ExpectSameAsLiteral(*form, values,
+                          "seed " + std::to_string(seed) + " trial " + std::to_string(trial));
+    }
     if (HasFailure()) break;
   }
-  UseBaselineInstructions(false);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The four measures over any case of size 6 to 24 with any 16-bit values,
 // each against its literal form (the plain loops of namespace literal),
-// which must give the same result and leave the elements the same, on the
-// processor's vector extensions and on the baseline instructions. The
+// which must give the same result and leave the elements the same, in every
+// form of the measures that the processor runs (forms.h). The
 // case array sits at the very start of a heap block that ends right
 // behind element n, so reading or writing any element above n is an
 // address-sanitizer report; element 0, which shares the block's first
@@ -19,6 +19,7 @@
 #include <new>
 #include <set>
 
+#include "experiment/forms.h"
 #include "experiment/measures.h"
 #include "fuzz/check.h"
 #include "real/real.h"
@@ -46,34 +47,23 @@ struct GuardedCase {
   ~GuardedCase() { std::free(block); }
 };
 
-// The measures of one form, fast or literal.
-struct Form {
-  int16_t (*countRounds)(CaseArray& a, int n);
-  int16_t (*boundedPairScan)(const CaseArray& a, int n);
-  real::Real (*pairHalfCount)(const CaseArray& a, int n);
-  int16_t (*pairDivCount)(const CaseArray& a, int n);
-  int16_t (*pairScanCount)(const CaseArray& a, int n);
-};
-
-const Form kFast = {experiment::CountRounds, experiment::BoundedPairScan, experiment::PairHalfCount,
-                    experiment::PairDivCount, experiment::PairScanCount};
-const Form kLiteral = {experiment::literal::CountRounds, experiment::literal::BoundedPairScan,
-                       experiment::literal::PairHalfCount, experiment::literal::PairDivCount,
-                       experiment::literal::PairScanCount};
-
-// The results of one form; the elements after CountRounds go to `after`.
-Results Measure(const Form& form, const int16_t* values, int n, int16_t canary, int16_t* after) {
+// The results of one form of the measures (nullptr: the literal loops);
+// the elements after CountRounds go to `after`.
+Results Measure(const experiment::MeasureForm* form, const int16_t* values, int n, int16_t canary,
+                int16_t* after) {
+  namespace literal = experiment::literal;
   GuardedCase g(n);
   int16_t* e = reinterpret_cast<int16_t*>(g.block);
   e[0] = canary;
   std::memcpy(e + 1, values, sizeof(int16_t) * static_cast<size_t>(n));
   Results r;
-  r.bounded = form.boundedPairScan(*g.a, n);
-  r.pairDiv = form.pairDivCount(*g.a, n);
-  r.pairScan = form.pairScanCount(*g.a, n);
-  r.pairHalf = form.pairHalfCount(*g.a, n);
+  const CaseArray& a = *g.a;
+  r.bounded = form ? experiment::BoundedPairScan(*form, a, n) : literal::BoundedPairScan(a, n);
+  r.pairDiv = form ? experiment::PairDivCount(*form, a, n) : literal::PairDivCount(a, n);
+  r.pairScan = form ? experiment::PairScanCount(*form, a, n) : literal::PairScanCount(a, n);
+  r.pairHalf = form ? experiment::PairHalfCount(*form, a, n) : literal::PairHalfCount(a, n);
   FUZZ_CHECK(std::memcmp(e + 1, values, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
-  r.rounds = form.countRounds(*g.a, n);
+  r.rounds = form ? experiment::CountRounds(*form, *g.a, n) : literal::CountRounds(*g.a, n);
   FUZZ_CHECK(e[0] == canary);
   std::memcpy(after, e + 1, sizeof(int16_t) * static_cast<size_t>(n));
   // A case of positive values ends with every element removed.
@@ -108,16 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }
 
   int16_t after[experiment::kMaxSize], literalAfter[experiment::kMaxSize];
-  const Results r = Measure(kFast, values, n, 0, after);
-  FUZZ_CHECK(Measure(kLiteral, values, n, 0, literalAfter) == r);
-  FUZZ_CHECK(std::memcmp(after, literalAfter, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
-  // The baseline instructions give the same as the processor's extensions.
-  experiment::UseBaselineInstructions(true);
-  FUZZ_CHECK(Measure(kFast, values, n, 0, literalAfter) == r);
-  experiment::UseBaselineInstructions(false);
-  // Element 0 read anywhere would show as a change of some result.
-  for (int16_t canary : {int16_t{-32768}, int16_t{1}, int16_t{32767}, values[0]}) {
-    FUZZ_CHECK(Measure(kFast, values, n, canary, after) == r);
+  const Results r = Measure(nullptr, values, n, 0, literalAfter);
+  const experiment::FormList built = experiment::BuiltForms();
+  for (int k = 0; k < built.count; ++k) {
+    if (!built.entries[k].runsHere()) continue;
+    const experiment::MeasureForm* form = built.entries[k].form;
+    FUZZ_CHECK(Measure(form, values, n, 0, after) == r);
+    FUZZ_CHECK(std::memcmp(after, literalAfter, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
+    // Element 0 read anywhere would show as a change of some result.
+    for (int16_t canary : {int16_t{-32768}, int16_t{1}, int16_t{32767}, values[0]}) {
+      FUZZ_CHECK(Measure(form, values, n, canary, after) == r);
+    }
   }
 
   FUZZ_CHECK(r.rounds >= 0 && r.rounds <= n);

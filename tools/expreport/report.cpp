@@ -185,13 +185,13 @@ void AddCases(SizeTotals& totals, const experiment::CaseArray* cases, int count,
     const experiment::CaseArray* batch = cases + done;
     const int size = count - done < 64 ? count - done : 64;
     const uint64_t first = firstCase + static_cast<uint64_t>(done);
-    experiment::CountRoundsOfEach(batch, size, n, counts);
+    experiment::CountRoundsBatch(batch, size, n, counts);
     AddInteger(totals.measure[kSubrounds], counts, size, first);
 
     // One bounded scan for both: pairhalf's halves are n + c, and pairdiv
     // counts c + (n - c) div 2 of the same c.
     MeasureTotal& half = totals.measure[kPairhalf];
-    experiment::PairHalfHalvesOfEach(batch, size, n, counts);
+    experiment::PairHalfHalvesBatch(batch, size, n, counts);
     half.realTotal.AddEach(counts, size);
     int16_t divCounts[64];
     for (int k = 0; k < size; ++k) {
@@ -201,7 +201,7 @@ void AddCases(SizeTotals& totals, const experiment::CaseArray* cases, int count,
       divCounts[k] = static_cast<int16_t>(c + (n - c) / 2);
     }
     AddInteger(totals.measure[kPairdiv], divCounts, size, first);
-    experiment::PairScanCountOfEach(batch, size, n, counts);
+    experiment::PairScanCountBatch(batch, size, n, counts);
     AddInteger(totals.measure[kPairscan], counts, size, first);
   }
 }

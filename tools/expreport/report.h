@@ -138,7 +138,7 @@ struct SizeTotals {
 };
 
 // Adds the four counts of one case (elements 1..n of a) as the four programs
-// add them: CountRoundsOf, PairDivCount and PairScanCount to 16-bit totals,
+// add them: CountRoundsCase, PairDivCount and PairScanCount to 16-bit totals,
 // PairHalfHalves to pairhalf's total of halves.
 void AddCase(SizeTotals& totals, const experiment::CaseArray& a, int n);
 
