@@ -12,6 +12,7 @@
 
 #include "fuzz/check.h"
 #include "textio/textfile.h"
+#include "textio/window.h"
 
 namespace fuzz {
 
@@ -62,8 +63,7 @@ struct WindowSource {
 
   static textio::IoStatus TopUp(textio::TextFile& f) {
     auto* self = static_cast<WindowSource*>(f.source.context);
-    while (f.source.aheadEnd - f.source.ahead < textio::kBufferSize &&
-           self->shown < self->data.size()) {
+    while (textio::WindowSize(f.source) < textio::kBufferSize && self->shown < self->data.size()) {
       size_t want = self->readSizes.empty() ? self->data.size()
                                             : self->readSizes[self->reads % self->readSizes.size()];
       ++self->reads;
@@ -76,10 +76,7 @@ struct WindowSource {
   static textio::IoStatus Fill(textio::TextFile& f, uint16_t* count) {
     FUZZ_CHECK(f.pos == f.end);
     TopUp(f);
-    size_t n = std::min<size_t>(f.source.aheadEnd - f.source.ahead, textio::kBufferSize);
-    std::memcpy(f.buffer, f.source.ahead, n);
-    f.source.ahead += n;
-    *count = static_cast<uint16_t>(n);
+    *count = textio::FillFromWindow(f);
     return textio::IoStatus{};
   }
 
@@ -93,7 +90,7 @@ struct WindowSource {
   }
 
   size_t Consumed(const textio::TextFile& f) const {
-    return static_cast<size_t>(f.source.ahead - At(0)) - (f.end - f.pos);
+    return static_cast<size_t>(textio::ReadPosition(f) - At(0));
   }
 };
 

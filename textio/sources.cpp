@@ -9,6 +9,7 @@
 
 #include "textio/failure.h"
 #include "textio/platform.h"
+#include "textio/window.h"
 
 namespace textio {
 namespace {
@@ -58,12 +59,10 @@ ReadAhead* TakeReadAhead() {
 // bytes before it are gone.
 IoStatus TopUpReadAhead(TextFile& f) {
   Source& s = f.source;
-  if (s.aheadEnd - s.ahead >= kBufferSize) return IoStatus{};
+  if (WindowSize(s) >= kBufferSize) return IoStatus{};
   uint8_t* bytes = static_cast<ReadAhead*>(s.context)->bytes;
-  size_t end = static_cast<size_t>(s.aheadEnd - s.ahead);
-  std::memmove(bytes, s.ahead, end);
-  s.ahead = bytes;
-  s.aheadEnd = bytes + end;
+  MoveWindow(s, bytes);
+  size_t end = WindowSize(s);
   while (end < kBufferSize) {
     size_t n = 0;
     IoStatus status = platform::ReadBlock(s.fd, bytes + end, kReadAheadSize - end, &n, true);
@@ -77,10 +76,7 @@ IoStatus TopUpReadAhead(TextFile& f) {
 
 IoStatus FillFromReadAhead(TextFile& f, uint16_t* count) {
   IoStatus status = TopUpReadAhead(f);
-  size_t n = std::min(static_cast<size_t>(f.source.aheadEnd - f.source.ahead), size_t{kBufferSize});
-  std::memcpy(f.buffer, f.source.ahead, n);
-  f.source.ahead += n;
-  *count = static_cast<uint16_t>(n);
+  *count = FillFromWindow(f);
   return status;
 }
 

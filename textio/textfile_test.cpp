@@ -24,6 +24,7 @@
 #include "real/real.h"
 #include "textio/convert.h"
 #include "textio/stop_expect.h"
+#include "textio/window.h"
 
 namespace textio {
 namespace {
@@ -210,15 +211,13 @@ struct WindowSource {
   const uint8_t* At(size_t offset) const {
     return reinterpret_cast<const uint8_t*>(data.data()) + offset;
   }
-  size_t Consumed(const TextFile& f) const {
-    return static_cast<size_t>(f.source.ahead - At(0)) - (f.end - f.pos);
-  }
+  size_t Consumed(const TextFile& f) const { return static_cast<size_t>(ReadPosition(f) - At(0)); }
 };
 
 IoStatus WindowTopUp(TextFile& f) {
   auto& w = *static_cast<WindowSource*>(f.source.context);
   const size_t limit = std::min(w.data.size(), w.failAt);
-  while (f.source.aheadEnd - f.source.ahead < kBufferSize && w.shown < limit) {
+  while (WindowSize(f.source) < kBufferSize && w.shown < limit) {
     w.shown = std::min(limit, w.shown + w.chunk);
     f.source.aheadEnd = w.At(w.shown);
   }
@@ -233,10 +232,7 @@ IoStatus WindowFill(TextFile& f, uint16_t* count) {
   auto& w = *static_cast<WindowSource*>(f.source.context);
   if (f.pos != f.end) w.filledEarly = true;
   WindowTopUp(f);
-  size_t n = std::min<size_t>(f.source.aheadEnd - f.source.ahead, kBufferSize);
-  std::memcpy(f.buffer, f.source.ahead, n);
-  f.source.ahead += n;
-  *count = static_cast<uint16_t>(n);
+  *count = FillFromWindow(f);
   return IoStatus{};
 }
 
