@@ -12,7 +12,7 @@ CMAKE_FLAGS += -DWERROR=ON
 endif
 
 .PHONY: all build test demo install uninstall package test-package clean bench bench-build \
-  bench-micro bench-scale test-sanitize fuzz help
+  bench-micro bench-scale test-sanitize fuzz test-cross help
 
 all: build
 
@@ -115,6 +115,19 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	fuzz/run $(FUZZ_BUILD)/bin $(SECONDS)
 
+# The project built for aarch64 and s390x by Debian's cross compilers and
+# its unit tests run under qemu-user, then the programs of those builds, and
+# the native ones under x86-64 processor models without AVX2 and without
+# popcount, compared byte for byte with the native build (tests/cross/run).
+CROSS_BUILD ?= $(BUILD)/cross
+
+test-cross:
+	@scripts/install-deps cross
+	@if [ -f $(BUILD)/CMakeCache.txt ] && [ ! -f $(BUILD)/tests/CTestTestfile.cmake ]; then \
+	  cmake -S . -B $(BUILD); fi
+	@$(MAKE) build
+	tests/cross/run $(BUILD) $(CROSS_BUILD)
+
 clean:
 	rm -rf $(BUILD)
 
@@ -128,6 +141,7 @@ help:
 	@echo 'make test-package    build the package, check it and run the demo from it'
 	@echo 'make test-sanitize   the tests under AddressSanitizer and UBSan ($(SANITIZE_BUILD))'
 	@echo 'make fuzz            run every fuzz target SECONDS seconds (now $(SECONDS))'
+	@echo 'make test-cross      builds for aarch64 and s390x and x86-64 models, under qemu'
 	@echo 'make bench           bench-micro, then bench-scale ($(BENCH_BUILD))'
 	@echo 'make bench-build     build the benchmarks only'
 	@echo 'make bench-micro     the micro benchmarks of the arithmetic and the reading'
