@@ -12,9 +12,11 @@ namespace textio::kernels {
 
 // One line of the common form at p: an optional sign, 1 to 9 digits (and
 // no more than width bytes in all), CR and LF, all before end. Gives the
-// byte behind the LF and the value, or nullptr for any other line.
-inline const uint8_t* TakeShortIntegerLine(const uint8_t* p, const uint8_t* end, int width,
-                                           int32_t* value) {
+// byte behind the LF and the value, or nullptr for any other line. Kept
+// out of line: the line reader's loop is quicker without its registers.
+__attribute__((noinline)) static const uint8_t* TakeShortIntegerLine(const uint8_t* p,
+                                                                     const uint8_t* end, int width,
+                                                                     int32_t* value) {
   const uint8_t* q = p;
   bool negative = false;
   if (q < end && (*q == '-' || *q == '+')) {
