@@ -50,7 +50,7 @@ namespace {
 
 enum OptionId { kCsv, kSvg, kUniform, kStrict, kJobs, kHelp, kVersion, kOptionIds };
 
-constexpr tools::OptionSpec kOptionSpecs[] = {
+constexpr tools::OptionRule kOptionRules[] = {
     {"--csv", kCsv, true, false},         {"--svg", kSvg, true, false},
     {"--uniform", kUniform, true, false}, {"--strict", kStrict, false, false},
     {"--jobs", kJobs, true, false},       {"--help", kHelp, false, true},
@@ -133,7 +133,7 @@ std::string ApplyOption(int id, std::string_view name, std::string_view value, v
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   ParsedArguments parsed;
   Walk walk{&parsed.options};
-  parsed.error = tools::WalkArguments(args, kOptionSpecs, std::size(kOptionSpecs),
+  parsed.error = tools::WalkArguments(args, kOptionRules, std::size(kOptionRules),
                                       &parsed.options.dir, ApplyOption, &walk);
   return parsed;
 }
@@ -439,10 +439,10 @@ std::string FailureText(const Row& row) {
     reason = "a read fails after " + Plural(row.cases, "case", "cases");
   } else {
     switch (row.code) {
-      case 2: reason = "not found"; break;
-      case 3: reason = "path not found"; break;
-      case 4: reason = "too many open files"; break;
-      case 5: reason = "access denied"; break;
+      case textio::kCodeFileNotFound: reason = "not found"; break;
+      case textio::kCodePathNotFound: reason = "path not found"; break;
+      case textio::kCodeTooManyFiles: reason = "too many open files"; break;
+      case textio::kCodeAccessDenied: reason = "access denied"; break;
       default: reason = "cannot be opened"; break;
     }
   }

@@ -455,6 +455,26 @@ TEST(FormatTable, FitsEightyColumnsAndExplains) {
   }
 }
 
+// Each refusal of an open has its own words; any other code the general ones.
+TEST(FormatTable, NamesEachRefusedOpen) {
+  const struct {
+    int code;
+    uint16_t sysError;
+    const char* line;
+  } kCases[] = {
+      {2, 2, "   8  t.8: not found; Runtime error 002 at 0001:0002."},
+      {3, 20, "   8  t.8: path not found; Runtime error 003 at 0001:0014."},
+      {4, 24, "   8  t.8: too many open files; Runtime error 004 at 0001:0018."},
+      {5, 13, "   8  t.8: access denied; Runtime error 005 at 0001:000D."},
+      {162, 21, "   8  t.8: cannot be opened; Runtime error 162 at 0001:0015."},
+  };
+  for (const auto& c : kCases) {
+    const Row row = FailedRow(8, c.code, {textio::Operation::kOpen, c.sysError}, true, 0);
+    const std::vector<std::string> lines = Lines(FormatTable({row}, Uniform{}, "sets"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
+  }
+}
+
 TEST(FormatDataNotes, OneNotePerKind) {
   const std::string notes = FormatDataNotes({NotedRow(), RowOf(8, kExample)}, Uniform{true, 1, 10});
   for (const std::string& line : Lines(notes)) EXPECT_LE(Columns(line), 80u) << line;
