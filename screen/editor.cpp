@@ -1,15 +1,22 @@
 // The line editor's keys as small edit primitives over the state record.
 #include "screen/editor.h"
 
+#include "screen/keys.h"
+
 namespace screen {
 namespace {
+
+// The bytes the echo draws and the line end stores.
+constexpr uint8_t kBs = 8;
+constexpr uint8_t kCr = 13;
+constexpr uint8_t kLf = 10;
 
 void RemoveLast(LineEditor& ed, CursorModel& m, const OpSink& sink) {
   if (ed.length == 0) return;
   --ed.length;
-  Draw(m, 8, sink);
+  Draw(m, kBs, sink);
   Draw(m, ' ', sink);
-  Draw(m, 8, sink);
+  Draw(m, kBs, sink);
 }
 
 void RemoveAll(LineEditor& ed, CursorModel& m, const OpSink& sink) {
@@ -29,17 +36,17 @@ void Append(LineEditor& ed, uint8_t byte, CursorModel& m, const OpSink& sink) {
 bool RecallOne(LineEditor& ed, CursorModel& m, const OpSink& sink) {
   if (ed.length >= ed.recallLimit || ed.length >= kMaxLineChars) return false;
   const uint8_t byte = ed.buffer[ed.length];
-  if (byte < 32) return false;
+  if (byte < kFirstCharKey) return false;
   ++ed.length;
   Draw(m, byte, sink);
   return true;
 }
 
 void Complete(LineEditor& ed, CursorModel& m, const OpSink& sink) {
-  ed.buffer[ed.length] = 13;
-  ed.buffer[ed.length + 1] = 10;
-  Draw(m, 13, sink);
-  Draw(m, 10, sink);
+  ed.buffer[ed.length] = kCr;
+  ed.buffer[ed.length + 1] = kLf;
+  Draw(m, kCr, sink);
+  Draw(m, kLf, sink);
   ed.complete = true;
 }
 
@@ -57,18 +64,18 @@ LineEditor StartLine(uint8_t* buffer, int readPos) {
 bool EditKey(LineEditor& ed, uint8_t key, CursorModel& m, const OpSink& sink) {
   if (ed.complete) return true;
   switch (key) {
-    case 8:
-    case 19: RemoveLast(ed, m, sink); break;
-    case 27:
-    case 1: RemoveAll(ed, m, sink); break;
-    case 4: RecallOne(ed, m, sink); break;
-    case 6:
+    case kBackspaceKey:
+    case kCtrlSKey: RemoveLast(ed, m, sink); break;
+    case kEscKey:
+    case kCtrlAKey: RemoveAll(ed, m, sink); break;
+    case kCtrlDKey: RecallOne(ed, m, sink); break;
+    case kCtrlFKey:
       while (RecallOne(ed, m, sink)) {
       }
       break;
-    case 13: Complete(ed, m, sink); break;
+    case kEnterKey: Complete(ed, m, sink); break;
     default:
-      if (key >= 32) Append(ed, key, m, sink);
+      if (key >= kFirstCharKey) Append(ed, key, m, sink);
       break;
   }
   return ed.complete;

@@ -18,6 +18,14 @@ constexpr int kBackspaceKey = 8;
 constexpr int kEnterKey = 13;
 constexpr int kEscKey = 27;
 
+// The Ctrl keys the line editor acts on (Ctrl and a letter gives the
+// letter's place in the alphabet), and the first code of a typed character.
+constexpr int kCtrlAKey = 1;   // like Esc: remove the whole line
+constexpr int kCtrlDKey = 4;   // recall one character of the previous line
+constexpr int kCtrlFKey = 6;   // recall the rest of the previous line
+constexpr int kCtrlSKey = 19;  // like Backspace
+constexpr int kFirstCharKey = 32;
+
 // Bytes of one escape sequence kept after its Esc, the final byte included.
 // A sequence that reaches this length without ending ends there.
 constexpr int kMaxSequence = 32;
