@@ -5,23 +5,23 @@
 namespace tools {
 namespace {
 
-const OptionSpec* FindOption(const OptionSpec* specs, std::size_t count, std::string_view name) {
+const OptionRule* FindOption(const OptionRule* rules, std::size_t count, std::string_view name) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (specs[i].name == name) return &specs[i];
+    if (rules[i].name == name) return &rules[i];
   }
   return nullptr;
 }
 
 // The first flag that ends the walk, skipping the values of the options
 // that take one; null when there is none.
-const OptionSpec* FindWalkEnd(const std::vector<std::string>& args, const OptionSpec* specs,
+const OptionRule* FindWalkEnd(const std::vector<std::string>& args, const OptionRule* rules,
                               std::size_t count) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--") return nullptr;
     if (arg.size() < 2 || arg.front() != '-') continue;
     const bool hasValue = arg.find('=') != std::string_view::npos;
-    const OptionSpec* option = FindOption(specs, count, arg.substr(0, arg.find('=')));
+    const OptionRule* option = FindOption(rules, count, arg.substr(0, arg.find('=')));
     if (option == nullptr) continue;
     if (option->endsWalk && !hasValue) return option;
     if (option->takesValue && !hasValue) ++i;
@@ -31,10 +31,10 @@ const OptionSpec* FindWalkEnd(const std::vector<std::string>& args, const Option
 
 }  // namespace
 
-std::string WalkArguments(const std::vector<std::string>& args, const OptionSpec* specs,
-                          std::size_t specCount, std::string* dir, ApplyOption apply,
+std::string WalkArguments(const std::vector<std::string>& args, const OptionRule* rules,
+                          std::size_t ruleCount, std::string* dir, ApplyOption apply,
                           void* context) {
-  if (const OptionSpec* end = FindWalkEnd(args, specs, specCount)) {
+  if (const OptionRule* end = FindWalkEnd(args, rules, ruleCount)) {
     return apply(end->id, end->name, "", context);
   }
   bool haveDir = false;
@@ -55,7 +55,7 @@ std::string WalkArguments(const std::vector<std::string>& args, const OptionSpec
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const OptionSpec* option = FindOption(specs, specCount, name);
+    const OptionRule* option = FindOption(rules, ruleCount, name);
     if (option == nullptr) return "unknown option " + std::string(name) + " (try --help)";
     if (!option->takesValue) {
       if (equals != std::string_view::npos) {

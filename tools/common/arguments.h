@@ -14,7 +14,7 @@
 
 namespace tools {
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;  // "--cases", "-h"
   int id;                 // the caller's own name for it
   bool takesValue;
@@ -28,8 +28,8 @@ using ApplyOption = std::string (*)(int id, std::string_view name, std::string_v
 // Walks args (without the program name): the folder into *dir, each option
 // through apply. Gives the first error as one line without a prefix, or "".
 // With dir null the tool takes no folder, and such an argument is an error.
-std::string WalkArguments(const std::vector<std::string>& args, const OptionSpec* specs,
-                          std::size_t specCount, std::string* dir, ApplyOption apply,
+std::string WalkArguments(const std::vector<std::string>& args, const OptionRule* rules,
+                          std::size_t ruleCount, std::string* dir, ApplyOption apply,
                           void* context);
 
 }  // namespace tools

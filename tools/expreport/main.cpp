@@ -24,6 +24,7 @@
 
 #include "textio/convert.h"
 #include "textio/platform.h"
+#include "tools/common/program.h"
 #include "tools/expreport/reader.h"
 #include "tools/expreport/report.h"
 #include "version.h"
@@ -34,16 +35,9 @@ namespace {
 
 using expreport::Row;
 
-void Complain(const std::string& message) {
-  std::fprintf(stderr, "expreport: %s\n", message.c_str());
-}
+void Complain(const std::string& message) { tools::Complain("expreport", message); }
 
 // --- Reading a test file ---
-
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '/') return dir + name;
-  return dir + "/" + name;
-}
 
 // Blocks of this size are read and measured in turn: the memory of one
 // file in flight.
@@ -56,7 +50,8 @@ constexpr uint64_t kSmallSet = uint64_t{4} << 20;
 // by the programs' rules and its cases measured by the four measures. A
 // failed open or read gives the row of what the programs stop with there.
 Row ReadSize(const std::string& dir, int size, const expreport::Uniform& uniform) {
-  const std::string path = JoinPath(dir, "t." + std::string(textio::IntegerText(size).view()));
+  const std::string path =
+      tools::JoinPath(dir, "t." + std::string(textio::IntegerText(size).view()));
   int fd = -1;
   const textio::IoStatus opened = textio::platform::OpenForReading(path.c_str(), &fd);
   if (!opened.ok()) {
@@ -114,7 +109,7 @@ std::vector<Row> ReadSizes(const std::string& dir, const expreport::Uniform& uni
   uint64_t bytes = 0;
   for (int i = 0; i < kSizes; ++i) {
     struct stat info;
-    const std::string path = JoinPath(
+    const std::string path = tools::JoinPath(
         dir,
         "t." + std::string(
                    textio::IntegerText(expreport::kFirstSize + i * expreport::kSizeStep).view()));

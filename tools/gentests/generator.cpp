@@ -46,7 +46,7 @@ bool ParseValue(std::string_view text, int& value) {
 
 enum OptionId { kCases, kMin, kMax, kSeed, kForce, kHelp, kVersion };
 
-constexpr tools::OptionSpec kOptionSpecs[] = {
+constexpr tools::OptionRule kOptionRules[] = {
     {"--cases", kCases, true, false},  {"--min", kMin, true, false},
     {"--max", kMax, true, false},      {"--seed", kSeed, true, false},
     {"--force", kForce, false, false}, {"--help", kHelp, false, true},
@@ -137,7 +137,7 @@ std::int32_t DrawValue(Generator& gen, const UniformRange& range) {
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   ParsedArguments parsed;
   Options& options = parsed.options;
-  parsed.error = tools::WalkArguments(args, kOptionSpecs, std::size(kOptionSpecs), &options.dir,
+  parsed.error = tools::WalkArguments(args, kOptionRules, std::size(kOptionRules), &options.dir,
                                       ApplyOption, &options);
   if (parsed.error.empty() && !options.help && !options.version && options.low > options.high) {
     parsed.error = "--min " + std::to_string(options.low) + " is greater than --max " +

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/program.h"
 #include "tools/gentests/generator.h"
 #include "version.h"
 
@@ -38,14 +39,7 @@ void CatchStopSignals() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-void Complain(const std::string& message) {
-  std::fprintf(stderr, "gentests: %s\n", message.c_str());
-}
-
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '/') return dir + name;
-  return dir + "/" + name;
-}
+void Complain(const std::string& message) { tools::Complain("gentests", message); }
 
 struct TestFile {
   int size;
@@ -131,7 +125,7 @@ std::string CreateFailure(const std::string& dir, int error) {
 int CreateTemp(const std::string& dir, TestFile& file) {
   const std::string stem = "." + gentests::FileName(file.size) + "." + std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = JoinPath(dir, stem + "-" + std::to_string(attempt) + ".tmp");
+    std::string path = tools::JoinPath(dir, stem + "-" + std::to_string(attempt) + ".tmp");
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       file.tempPath = path;
@@ -198,7 +192,7 @@ void ResendStopSignal() {
 int Run(const Options& options) {
   std::vector<TestFile> files;
   for (int size = gentests::kFirstSize; size <= gentests::kLastSize; size += gentests::kSizeStep) {
-    files.push_back({size, JoinPath(options.dir, gentests::FileName(size)), ""});
+    files.push_back({size, tools::JoinPath(options.dir, gentests::FileName(size)), ""});
   }
   if (int status = MakeFolder(options.dir); status != gentests::kExitOk) return status;
   if (int status = CheckTargets(files, options.force); status != gentests::kExitOk) return status;

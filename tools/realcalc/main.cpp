@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/common/arguments.h"
+#include "tools/common/program.h"
 #include "tools/realcalc/protocol.h"
 #include "version.h"
 
@@ -16,7 +17,7 @@ namespace {
 // The command line holds --help, -h or --version, by the rule of the other
 // tools (anywhere, and then nothing else counts), or nothing.
 enum OptionId { kHelp, kVersion };
-constexpr tools::OptionSpec kOptionSpecs[] = {
+constexpr tools::OptionRule kOptionRules[] = {
     {"--help", kHelp, false, true},
     {"-h", kHelp, false, true},
     {"--version", kVersion, false, true},
@@ -32,10 +33,10 @@ std::string ApplyOption(int id, std::string_view, std::string_view, void* contex
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   int asked = -1;
-  const std::string error = tools::WalkArguments(args, kOptionSpecs, std::size(kOptionSpecs),
+  const std::string error = tools::WalkArguments(args, kOptionRules, std::size(kOptionRules),
                                                  nullptr, ApplyOption, &asked);
   if (!error.empty()) {
-    std::fprintf(stderr, "realcalc: %s\n", error.c_str());
+    tools::Complain("realcalc", error);
     return 2;
   }
   if (asked != -1) {
