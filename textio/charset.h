@@ -1,9 +1,9 @@
-// The programs' text is code page 866 (DOS Cyrillic). This is what a
-// terminal in another character set needs: the glyph a DOS screen shows for
-// each byte and the table of what a terminal is sent for it, the byte for a
-// typed character, UTF-8 encoding and an
-// incremental UTF-8 decoder for keyboard input, and the terminal's character
-// set told from its locale's codeset name. Pure: no I/O, no heap.
+// The programs' text is code page 866, the Cyrillic code page. This is what
+// a terminal in another character set needs: the code page's standard glyph
+// for each byte and the table of what a terminal is sent for it, the byte
+// for a typed character, UTF-8 encoding and an incremental UTF-8 decoder
+// for keyboard input, and the terminal's character set told from its
+// locale's codeset name. Pure: no I/O, no heap.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 namespace textio {
 
-// The Unicode code point of the glyph a DOS screen shows for each byte:
+// The Unicode code point of the code page's standard glyph for each byte:
 // 0x00 a blank (U+0020), 0x01-0x1F the PC display symbols (U+263A ... U+25BC),
 // 0x20-0x7E ASCII, 0x7F U+2302, 0x80-0xFF the standard CP866 characters
 // (Cyrillic, box drawing, shades, 0xFF the no-break space U+00A0). All fit
