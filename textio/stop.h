@@ -9,17 +9,12 @@
 #include <cstdint>
 
 #include "textio/failure.h"
+#include "textio/report.h"
 #include "textio/status.h"
 
 namespace textio {
 
-// The report line: "Runtime error NNN at XXXX:YYYY." and CR LF, NNN the low
-// 8 bits of the code in three decimal digits, XXXX and YYYY upper-case hex.
-struct ReportText {
-  char bytes[33];  // exactly the 33 bytes of the line
-  uint8_t length = 0;
-};
-ReportText FormatReport(int code, Location where);
+// The report line: report.h.
 
 // The last step of every end, after the stop sequence: by default the
 // report (length 0 for none: the normal end, the break, the hang-up) goes

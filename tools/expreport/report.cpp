@@ -13,7 +13,7 @@
 
 #include "experiment/driver.h"
 #include "textio/convert.h"
-#include "textio/stop.h"
+#include "textio/report.h"
 #include "tools/common/arguments.h"
 
 namespace expreport {
