@@ -5,24 +5,20 @@
 # usage: deltamin_e2e.sh DELTAMIN
 set -u
 deltamin=$1
-failures=0
+. "$(dirname "$0")/e2e_lib.sh"
 heading=$'\x8e\xe1\xe3\xe9\xa5\xe1\xe2\xa2\xab\xef\xa5\xe2\xe1\xef \xa2\xa2\xae\xa4 X\r\n'
 
 # run NAME INPUT EXIT EXPECTED-OUTPUT
 run() {
-  local name=$1 input=$2 code=$3 expected=$4 actual rc
-  actual=$(mktemp)
+  local name=$1 input=$2 code=$3 expected=$4 actual=$work/actual rc
   printf '%s' "$input" | setsid -w "$deltamin" >"$actual"
   rc=$?
   if [ "$rc" -ne "$code" ]; then
-    echo "FAIL $name: exit $rc, expected $code"
-    failures=$((failures + 1))
+    fail "$name: exit $rc, expected $code"
   elif ! printf '%s' "$expected" | cmp -s - "$actual"; then
-    echo "FAIL $name: output differs"
+    fail "$name: output differs"
     diff <(printf '%s' "$expected" | od -c) <(od -c "$actual") | head -10
-    failures=$((failures + 1))
   fi
-  rm -f "$actual"
 }
 
 prompts() {  # the prompts x[1]= ... x[n]=
@@ -58,8 +54,4 @@ run bad-final-pause $'2\n1\n2\nabc\n' 106 "$(result 2 ' 1.0E+00')$(report 106 00
 run overflow $'2\n1.7e38\n-1.7e38\n' 205 \
   "   n  = ${heading}x[1]=x[2]=Found delta min"$'\r\n'"$(report 205 0006:0000)$lf"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all deltamin scenarios pass"
+finish "deltamin scenarios"

@@ -5,19 +5,12 @@
 # usage: experiment_e2e.sh BINDIR
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-# One average line in code page 866: size in 2 columns, value in 6.
-line() {
-  printf '\x91\xe0. \xe7\xa8\xe1\xab\xae \xa8\xe2\xa5\xe0\xa0\xe6\xa8\xa9 \xa4\xab\xef%3d \xed\xab\xa5\xac\xa5\xad\xe2\xae\xa2=%6s\r\n' "$1" "$2"
-}
+. "$(dirname "$0")/e2e_lib.sh"
 
 # Empty test files for every size, then the scenario's own.
 fresh() {
   rm -rf "$work/run" && mkdir "$work/run"
-  for n in 6 8 10 12 14 16 18 20 22 24; do : >"$work/run/t.$n"; done
+  for n in $sizes; do : >"$work/run/t.$n"; done
 }
 
 # check NAME PROGRAM EXPECTED_EXIT EXPECTED_FILE
@@ -27,12 +20,10 @@ check() {
   (cd "$work/run" && "$bin/$program" </dev/null >"$actual")
   rc=$?
   if [ "$rc" -ne "$code" ]; then
-    echo "FAIL $name/$program: exit $rc, expected $code"
-    failures=$((failures + 1))
+    fail "$name/$program: exit $rc, expected $code"
   elif ! cmp -s "$expected" "$actual"; then
-    echo "FAIL $name/$program: output differs"
+    fail "$name/$program: output differs"
     diff <(od -c "$expected") <(od -c "$actual") | head -20
-    failures=$((failures + 1))
   fi
 }
 
@@ -41,8 +32,12 @@ check() {
 expect_lines() {
   local name=$1 program=$2 v6=$3 v24=${4:-0.00} n
   : >"$work/expected"
-  for n in 6 8 10 12 14 16 18 20 22 24; do
-    case $n in 6) line "$n" "$v6" ;; 24) line "$n" "$v24" ;; *) line "$n" 0.00 ;; esac >>"$work/expected"
+  for n in $sizes; do
+    case $n in
+      6) average_line "$n" "$v6" ;;
+      24) average_line "$n" "$v24" ;;
+      *) average_line "$n" 0.00 ;;
+    esac >>"$work/expected"
   done
   check "$name" "$program" 0 "$work/expected"
 }
@@ -90,7 +85,7 @@ edge unparsable-lines 0.01 -0.01 < <(crlf '  7' 'x' '7' '' '+7' '007')
 # --- a missing t.14: the lines for 6 to 12, then the report and exit code 2
 fresh
 rm "$work/run/t.14"
-{ for n in 6 8 10 12; do line "$n" 0.00; done
+{ for n in 6 8 10 12; do average_line "$n" 0.00; done
   printf 'Runtime error 002 at 0001:0002.\r\n'; } >"$work/expected"
 for program in subrounds pairhalf pairdiv pairscan; do
   check missing-t.14 "$program" 2 "$work/expected"
@@ -100,10 +95,6 @@ done
 fresh
 (cd "$work/run" && printf 'first\r\nsecond\r\n' | "$bin/subrounds" >/dev/null)
 rc=$?
-[ "$rc" -eq 0 ] || { echo "FAIL final wait: exit $rc"; failures=$((failures + 1)); }
+[ "$rc" -eq 0 ] || fail "final wait: exit $rc"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all experiment scenarios pass"
+finish "experiment scenarios"

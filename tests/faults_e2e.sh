@@ -10,9 +10,7 @@ set -u
 bindir=$1
 sanitized=${2:-0}
 programs=(subrounds pairhalf pairdiv pairscan)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/e2e_lib.sh"
 
 # The programs are copied into the scratch folder, which every user may
 # enter, so that an unprivileged user can run them wherever the build is.
@@ -22,23 +20,13 @@ for p in "${programs[@]}"; do cp "$bindir/$p" "$work/bin/"; done
 chmod 755 "$work/bin" "$work/bin"/*
 bin=$work/bin
 
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
-
 report() { printf 'Runtime error %03d at %s.\r\n' "$1" "$2"; }
-
-# One average line in code page 866: size in 2 columns, value in 6.
-line() {
-  printf '\x91\xe0. \xe7\xa8\xe1\xab\xae \xa8\xe2\xa5\xe0\xa0\xe6\xa8\xa9 \xa4\xab\xef%3d \xed\xab\xa5\xac\xa5\xad\xe2\xae\xa2=%6s\r\n' "$1" "$2"
-}
 
 # Test files for every size, all empty but "t.6" with one case, which
 # subrounds counts as 3 rounds: its line reads 0.03.
 fresh() {
   rm -rf "$work/run" && mkdir "$work/run" && chmod 755 "$work/run"
-  for n in 6 8 10 12 14 16 18 20 22 24; do : >"$work/run/t.$n"; done
+  for n in $sizes; do : >"$work/run/t.$n"; done
   printf '5\r\n3\r\n5\r\n5\r\n1\r\n3\r\n' >"$work/run/t.6"
   chmod 644 "$work/run"/t.*
 }
@@ -63,8 +51,8 @@ expect() {
 
 fresh
 normal=$work/normal
-line 6 0.03 >"$normal"
-for n in 8 10 12 14 16 18 20 22 24; do line "$n" 0.00 >>"$normal"; done
+average_line 6 0.03 >"$normal"
+for n in 8 10 12 14 16 18 20 22 24; do average_line "$n" 0.00 >>"$normal"; done
 run() { (cd "$work/run" && exec timeout 60 "$bin/$1" </dev/null); }
 
 # --- Output to a full device: the write is refused with ENOSPC: 101.
@@ -107,7 +95,7 @@ done
 # of the FIFO to send its bytes; the limit is lowered to the three standard
 # descriptors then, so it bites at the next open, whatever the loader
 # needed at the start.
-{ line 6 0.03; report 4 0001:0018; } >"$work/expected-emfile"
+{ average_line 6 0.03; report 4 0001:0018; } >"$work/expected-emfile"
 if command -v prlimit >/dev/null; then
   for p in "${programs[@]}"; do
     fresh
@@ -155,7 +143,7 @@ done
 
 # --- "t.8" may not be read (EACCES, 13 = 000D): line 6, then the report.
 # Root reads every file, so the run is made as an unprivileged user.
-{ line 6 0.03; report 5 0001:000D; } >"$work/expected"
+{ average_line 6 0.03; report 5 0001:000D; } >"$work/expected"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
@@ -176,7 +164,7 @@ else
 fi
 
 # --- "t.8" is a directory: refused as EISDIR (21 = 0015) with code 5.
-{ line 6 0.03; report 5 0001:0015; } >"$work/expected"
+{ average_line 6 0.03; report 5 0001:0015; } >"$work/expected"
 for p in subrounds; do
   fresh
   rm "$work/run/t.8" && mkdir "$work/run/t.8"
@@ -193,11 +181,11 @@ random_file() {
   for ((i = 0; i < count; i++)); do fmt+=${alphabet[RANDOM % ${#alphabet[@]}]}; done
   printf -- "$fmt"
 }
-pattern=$'^\x91\xe0\\. \xe7\xa8\xe1\xab\xae \xa8\xe2\xa5\xe0\xa0\xe6\xa8\xa9 \xa4\xab\xef [ 12][0-9] \xed\xab\xa5\xac\xa5\xad\xe2\xae\xa2= *-?[0-9]+\\.[0-9][0-9]\r$'
+pattern="^${average_words//./\\.} [ 12][0-9] $average_equals *-?[0-9]+\\.[0-9][0-9]"$'\r$'
 for seed in 1 2 3 4 5 6; do
   RANDOM=$seed
   fresh
-  for n in 6 8 10 12 14 16 18 20 22 24; do random_file $((200 + RANDOM % 800)) >"$work/run/t.$n"; done
+  for n in $sizes; do random_file $((200 + RANDOM % 800)) >"$work/run/t.$n"; done
   for p in "${programs[@]}"; do
     run "$p" >"$work/actual" 2>/dev/null
     rc=$?
@@ -245,7 +233,7 @@ fresh
   printf '\r\n1\r\n2\r\n3\r\n4\r\n5\r\n'
 } >"$work/run/t.6"
 { yes $'1\r' | head -n $((262144 * 8)); printf '%s\r\n' 1 2 3 4 5 6 7 8; } >"$work/run/t.8"
-{ line 6 0.06; line 8 0.08; for n in 10 12 14 16 18 20 22 24; do line "$n" 0.00; done; } >"$work/expected"
+{ average_line 6 0.06; average_line 8 0.08; for n in 10 12 14 16 18 20 22 24; do average_line "$n" 0.00; done; } >"$work/expected"
 if [ -x /usr/bin/time ]; then measure=(/usr/bin/time -f %M -o "$work/peak"); else measure=(); fi
 for p in "${programs[@]}"; do
   (cd "$work/run" && exec timeout 120 "${measure[@]}" "$bin/$p") </dev/null >"$work/actual"
@@ -265,8 +253,4 @@ for p in "${programs[@]}"; do
   fi
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all fault checks passed"
+finish "fault checks"

@@ -8,15 +8,7 @@
 set -u
 export LC_ALL=C
 gentests=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-sizes="6 8 10 12 14 16 18 20 22 24"
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/e2e_lib.sh"
 
 # Runs gentests with the given arguments; sets rc, out and err.
 run() {
@@ -242,7 +234,4 @@ rc=$?
 [ "$rc" -eq 143 ] || fail "a break: exit $rc, expected 143 (SIGTERM)"
 [ -z "$(ls -A "$work/break")" ] || fail "a break left files: $(ls -A "$work/break")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed" >&2
-  exit 1
-fi
+finish "gentests scenarios"

@@ -5,9 +5,7 @@
 # usage: minstep_fallback.sh MINSTEP
 set -u
 minstep=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/../e2e_lib.sh"
 
 # "Минимальный шаг равен h=" in code page 866, then the value.
 result() {
@@ -34,12 +32,10 @@ check() {
   (cd "$work/run" && setsid -w "$minstep" <"$input" >"$work/actual")
   rc=$?
   if [ "$rc" -ne "$code" ]; then
-    echo "FAIL $name: exit $rc, expected $code"
-    failures=$((failures + 1))
+    fail "$name: exit $rc, expected $code"
   elif ! cmp -s "$expected" "$work/actual"; then
-    echo "FAIL $name: output differs"
+    fail "$name: output differs"
     diff <(od -c "$expected") <(od -c "$work/actual") | head -10
-    failures=$((failures + 1))
   fi
 }
 
@@ -109,5 +105,4 @@ rm "$inp"
 printf 'Runtime error 002 at 0001:0002.\r\n' >"$work/expected"
 check "no readings file" 2 "$work/expected"
 
-if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "ok"
+finish "minstep without a terminal"
