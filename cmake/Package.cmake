@@ -31,12 +31,14 @@ add_custom_command(OUTPUT ${package_dir}/changelog.gz
 add_custom_target(compressed_docs ALL DEPENDS ${compressed_pages} ${package_dir}/changelog.gz)
 
 install(FILES ${compressed_pages} DESTINATION share/man/man1)
-# The README beside the man pages, with the bundled examples it names and
-# the chart it shows (at the same relative path, so that its link holds).
+# The README beside the man pages, with the bundled examples it names, the
+# chart it shows and the benchmarks' notes it links to (at the same
+# relative paths, so that its links hold).
 install(FILES README.md ${package_dir}/changelog.gz cmake/package/copyright
         DESTINATION share/doc/numcon)
 install(DIRECTORY examples DESTINATION share/doc/numcon)
 install(FILES docs/expreport-examples.svg DESTINATION share/doc/numcon/docs)
+install(FILES bench/README.md DESTINATION share/doc/numcon/bench)
 
 # CPack runs this script in its own installation only: the overrides.
 set(lintian_script ${package_dir}/lintian-overrides.cmake)
