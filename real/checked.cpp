@@ -1,8 +1,11 @@
-// The stopping layer over the pure Real operations: a fault becomes a call
-// of the installed stop function, which never returns.
+// The stopping layer over the pure Real operations and the integer
+// division: a fault becomes a call of the installed stop function, which
+// never returns.
 #include "real/checked.h"
 
 #include <cstdlib>
+
+#include "real/integer.h"
 
 namespace real {
 namespace {
@@ -10,6 +13,7 @@ namespace {
 [[noreturn]] void ExitWithCode(int code) { std::_Exit(code); }
 
 ArithmeticStop currentStop = nullptr;
+IntegerDivideStop integerStop = nullptr;
 
 }  // namespace
 
@@ -29,6 +33,13 @@ void StopOnFault(Fault fault) {
   int code = FaultCode(fault);
   if (currentStop) currentStop(code);
   ExitWithCode(code);  // reached only if no stop is installed (or it returned)
+}
+
+void SetIntegerDivideStop(IntegerDivideStop stop) { integerStop = stop; }
+
+void StopOnIntegerZeroDivide() {
+  if (integerStop) integerStop();
+  ExitWithCode(kCodeZeroDivide);  // reached only if no stop is installed (or it returned)
 }
 
 }  // namespace real

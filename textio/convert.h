@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "real/integer.h"
 #include "real/real.h"
 
 namespace textio {
@@ -21,10 +22,9 @@ struct RealParse {
   uint16_t errorPos = 0;  // 0: success
 };
 
-// The low 16 bits of v as a two's-complement value: what every caller of
-// the integer conversions keeps (40000 is -25536), and how the 16-bit
-// integer totals wrap.
-inline int16_t Wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+// The low 16 bits of a value, which every caller of the integer
+// conversions keeps (real/integer.h).
+using real::Wrap16;
 
 // ParseInteger in every case; the inline form below handles the common
 // one itself.

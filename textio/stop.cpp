@@ -1,9 +1,8 @@
 // The stop sequence shared by the normal end, the error stop and the break,
-// the start-up that prepares it, and the program's integer division.
+// and the start-up that prepares it.
 #include "textio/stop.h"
 
 #include "real/checked.h"
-#include "textio/convert.h"
 #include "textio/output.h"
 #include "textio/platform.h"
 #include "textio/textfile.h"
@@ -40,6 +39,10 @@ IoStatus CloseConsole() {
 
 [[noreturn]] void ArithmeticStop(int code) {
   StopWithError(code, Location{Operation::kRealArithmetic, 0});
+}
+
+[[noreturn]] void IntegerDivideStop() {
+  StopWithError(kCodeZeroDivide, Location{Operation::kIntegerDivide, 0});
 }
 
 }  // namespace
@@ -86,24 +89,12 @@ void CheckBreak() {
   if (platform::BreakPending()) EndAtBreak();
 }
 
-int16_t IntegerDivide(int16_t a, int16_t b) {
-  if (b == 0) StopWithError(kCodeZeroDivide, Location{Operation::kIntegerDivide, 0});
-  // In 32 bits the one overflowing case, -32768 div -1, is 32768, whose
-  // low 16 bits are -32768 again.
-  int32_t q = int32_t{a} / int32_t{b};
-  return Wrap16(q);
-}
-
-int16_t IntegerModulo(int16_t a, int16_t b) {
-  if (b == 0) StopWithError(kCodeZeroDivide, Location{Operation::kIntegerDivide, 0});
-  return static_cast<int16_t>(int32_t{a} % int32_t{b});
-}
-
 void StartUp() {
   platform::InstallSignalHandlers();
   OpenText(ConsoleInput, "");
   OpenConsoleOutput(StandardOutputDestination());
   real::SetArithmeticStop(ArithmeticStop);
+  real::SetIntegerDivideStop(IntegerDivideStop);
 }
 
 }  // namespace textio

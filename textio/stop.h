@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "real/integer.h"
 #include "textio/failure.h"
 #include "textio/report.h"
 #include "textio/status.h"
@@ -44,16 +45,16 @@ void SetProcessEnd(ProcessEnd end);
 // it once, before the stop sequence; nullptr shows nothing.
 void SetBreakAction(void (*action)());
 
-// Integer division of the program, truncating toward zero, on 16-bit
-// signed values (-32768 div -1 wraps to -32768); a divisor of 0 stops the
-// run with 200. IntegerModulo is the matching remainder (sign of a).
-int16_t IntegerDivide(int16_t a, int16_t b);
-int16_t IntegerModulo(int16_t a, int16_t b);
+// Integer division of the program (real/integer.h): after StartUp a
+// divisor of 0 stops the run with 200 at operation 0007.
+using real::IntegerDivide;
+using real::IntegerModulo;
 
 // The start-up of textio, before the program's first step: ConsoleInput
 // opened on standard input, the console output on standard output (asking
 // once whether it is a character device), the break handler and SIGPIPE
-// ignored, and the arithmetic of real::checked wired to StopWithError.
+// ignored, and the arithmetic of real::checked and the integer division
+// wired to StopWithError.
 void StartUp();
 
 }  // namespace textio

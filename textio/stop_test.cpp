@@ -1,5 +1,5 @@
-// The exit codes of the three ends, the program's integer division, and
-// the arithmetic stop that StartUp wires in.
+// The exit codes of the three ends, and the arithmetic stops that StartUp
+// wires in.
 #include "textio/stop.h"
 
 #include <fcntl.h>
@@ -25,26 +25,6 @@ TEST(StopDeathTest, ExitCodesAreTheLow8Bits) {
   EXPECT_STOP(StopWithError(300), 300 - 256);
   EXPECT_STOP(StopOnFailure(IoStatus{kCodeBreak, 4}, Operation::kFill), 255);
   EXPECT_STOP(EndAtBreak(), 255);
-}
-
-TEST(IntegerDivide, TruncatesAndWrapsIn16Bits) {
-  struct {
-    int16_t a, b, quotient, remainder;
-  } cases[] = {
-      {7, 2, 3, 1},           {-7, 2, -3, -1},        {7, -2, -3, 1},          {5, 5, 1, 0},
-      {0, -3, 0, 0},          {-32768, 1, -32768, 0}, {-32768, -1, -32768, 0},  // 32768 does not
-                                                                                // fit and wraps
-      {32767, -1, -32767, 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IntegerDivide(c.a, c.b), c.quotient) << c.a << " div " << c.b;
-    EXPECT_EQ(IntegerModulo(c.a, c.b), c.remainder) << c.a << " mod " << c.b;
-  }
-}
-
-TEST(StopDeathTest, DivisionByZeroStopsWith200) {
-  EXPECT_STOP(IntegerDivide(1, 0), 200);
-  EXPECT_STOP(IntegerModulo(0, 0), 200);
 }
 
 // What the child wrote to its standard output, a pipe read after its end.
