@@ -15,6 +15,7 @@
 
 #include "bench/line_reader.h"
 #include "experiment/measures.h"
+#include "experiment/test_files.h"
 #include "real/real.h"
 #include "textio/convert.h"
 
@@ -91,7 +92,7 @@ real::Real TotalOf(Program program, const uint8_t* p, const uint8_t* end, int n)
 
 // Maps "t.<n>" and gives its total; the data end at the first Ctrl-Z.
 bool TotalOfFile(Program program, int n, real::Real* total) {
-  std::string name = "t." + std::to_string(n);
+  const std::string name = experiment::TestFileNameOf(n).text;
   int fd = open(name.c_str(), O_RDONLY);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0) {
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
   }
   std::string out;
   int status = 0;
-  for (int n = 6; n <= 24; n += 2) {
+  for (int n = experiment::kFirstSize; n <= experiment::kLastSize; n += experiment::kSizeStep) {
     real::Real total;
     if (!TotalOfFile(program, n, &total)) {
       status = 2;

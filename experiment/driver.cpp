@@ -48,10 +48,8 @@ void WriteAverage(int n, real::Real total) {
 }
 
 void RunSize(CaseMeasure measure, int n) {
-  textio::NumberText digits = textio::IntegerText(n);
-  char name[16] = "t.";
-  for (int i = 0; i < digits.length; ++i) name[2 + i] = digits.bytes[i];
-  textio::OpenText(testFile, std::string_view(name, 2u + digits.length));
+  const TestFileName name = TestFileNameOf(n);
+  textio::OpenText(testFile, std::string_view(name.text, name.length));
   int16_t integerTotal = 0;
   real::Real realTotal;
   HalvesTotal halvesTotal;
@@ -83,28 +81,8 @@ void ReadCase(textio::TextFile& f, int n, CaseArray& a) {
   textio::ReadIntegerLines(f, kFieldWidth, a.element + 1, n);
 }
 
-namespace {
-real::Real HalfOf(int32_t halves) {
-  return real::checked::RealDivide(real::RealFromInteger(halves), real::RealFromInteger(2));
-}
-}  // namespace
-
-void HalvesTotal::AddAsReal(int halves) {
-  if (!inReals_) {
-    real_ = HalfOf(halves_);
-    inReals_ = true;
-  }
-  real_ = real::checked::RealAdd(real_, HalfOf(halves));
-}
-
-real::Real HalvesTotal::Total() const { return inReals_ ? real_ : HalfOf(halves_); }
-
-real::Real AverageOf(real::Real total) {
-  return real::checked::RealDivide(total, real::RealFromInteger(100));
-}
-
 void RunExperiment(CaseMeasure measure) {
-  for (int n = 6; n != 26; n += 2) RunSize(measure, n);
+  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) RunSize(measure, n);
   textio::WaitLine();
   textio::EndProgram(0);
 }

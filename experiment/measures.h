@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "experiment/case_array.h"
+#include "real/integer.h"
 #include "real/real.h"
-#include "textio/convert.h"
 
 namespace experiment {
 
@@ -87,6 +87,6 @@ int16_t PairScanCount(const CaseArray& a, int n);
 }  // namespace literal
 
 // The integer totals and counts wrap to their low 16 bits.
-using textio::Wrap16;
+using real::Wrap16;
 
 }  // namespace experiment

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "experiment/case_array.h"
+#include "experiment/test_files.h"
 
 namespace experiment {
 namespace {
@@ -19,22 +20,18 @@ inline __attribute__((always_inline)) void RunSized(const CaseArray* cases, int 
 }
 
 // Case<kSize>::Run(a, n) for every case of the batch: kSize is n for the
-// sizes 6, 8, ..., 24, and 0 (loops over n) for any other size.
-template <template <int> class Case>
+// sizes of the test files (test_files.h), and 0 (loops over n) for any
+// other size. One compare per size from kSize on, which the compiler may
+// turn into a jump table: once per batch either way.
+template <template <int> class Case, int kSize = kFirstSize>
 inline __attribute__((always_inline)) void RunBatch(const CaseArray* cases, int count, int n,
                                                     int16_t* out) {
-  switch (n) {
-    case 6: return RunSized<Case, 6>(cases, count, n, out);
-    case 8: return RunSized<Case, 8>(cases, count, n, out);
-    case 10: return RunSized<Case, 10>(cases, count, n, out);
-    case 12: return RunSized<Case, 12>(cases, count, n, out);
-    case 14: return RunSized<Case, 14>(cases, count, n, out);
-    case 16: return RunSized<Case, 16>(cases, count, n, out);
-    case 18: return RunSized<Case, 18>(cases, count, n, out);
-    case 20: return RunSized<Case, 20>(cases, count, n, out);
-    case 22: return RunSized<Case, 22>(cases, count, n, out);
-    case 24: return RunSized<Case, 24>(cases, count, n, out);
-    default: return RunSized<Case, 0>(cases, count, n, out);
+  if constexpr (kSize > kLastSize) {
+    RunSized<Case, 0>(cases, count, n, out);
+  } else if (n == kSize) {
+    RunSized<Case, kSize>(cases, count, n, out);
+  } else {
+    RunBatch<Case, kSize + kSizeStep>(cases, count, n, out);
   }
 }
 

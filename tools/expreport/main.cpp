@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "textio/convert.h"
 #include "textio/platform.h"
 #include "tools/common/program.h"
 #include "tools/expreport/reader.h"
@@ -50,8 +49,7 @@ constexpr uint64_t kSmallSet = uint64_t{4} << 20;
 // by the programs' rules and its cases measured by the four measures. A
 // failed open or read gives the row of what the programs stop with there.
 Row ReadSize(const std::string& dir, int size, const expreport::Uniform& uniform) {
-  const std::string path =
-      tools::JoinPath(dir, "t." + std::string(textio::IntegerText(size).view()));
+  const std::string path = tools::JoinPath(dir, experiment::TestFileNameOf(size).text);
   int fd = -1;
   const textio::IoStatus opened = textio::platform::OpenForReading(path.c_str(), &fd);
   if (!opened.ok()) {
@@ -97,7 +95,7 @@ int ProcessorsAvailable() {
 // Every size, `jobs` files at a time; the rows in the order of the sizes,
 // whatever the order in which the files are done.
 std::vector<Row> ReadSizes(const std::string& dir, const expreport::Uniform& uniform, int jobs) {
-  constexpr int kSizes = (expreport::kLastSize - expreport::kFirstSize) / expreport::kSizeStep + 1;
+  constexpr int kSizes = expreport::kSizeCount;
   std::vector<Row> rows(kSizes);
   std::atomic<int> next{0};
   auto work = [&] {
@@ -110,9 +108,7 @@ std::vector<Row> ReadSizes(const std::string& dir, const expreport::Uniform& uni
   for (int i = 0; i < kSizes; ++i) {
     struct stat info;
     const std::string path = tools::JoinPath(
-        dir,
-        "t." + std::string(
-                   textio::IntegerText(expreport::kFirstSize + i * expreport::kSizeStep).view()));
+        dir, experiment::TestFileNameOf(expreport::kFirstSize + i * expreport::kSizeStep).text);
     if (stat(path.c_str(), &info) == 0) bytes += static_cast<uint64_t>(info.st_size);
   }
   const int threads = bytes < kSmallSet ? 1 : std::min(jobs, kSizes);

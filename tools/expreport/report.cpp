@@ -1,6 +1,6 @@
 // expreport's pure part (see report.h). The figures come from the programs'
-// own code: the measures of experiment/, the driver's quotient AverageOf and
-// the fixed form FixedText that WriteFixed pads. The means and the notes
+// own code: the measures of experiment/, the programs' quotient AverageOf
+// (experiment/totals.h) and the fixed form FixedText that WriteFixed pads. The means and the notes
 // work on exact integer totals, which never wrap.
 #include "tools/expreport/report.h"
 
@@ -11,7 +11,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "experiment/driver.h"
 #include "textio/convert.h"
 #include "textio/report.h"
 #include "tools/common/arguments.h"
@@ -446,7 +445,7 @@ std::string FailureText(const Row& row) {
       default: reason = "cannot be opened"; break;
     }
   }
-  return "t." + std::to_string(row.size) + ": " + reason + "; " + row.report;
+  return experiment::TestFileNameOf(row.size).text + (": " + reason) + "; " + row.report;
 }
 
 // A block of the table: a title, a header over groups of columns, rows of
@@ -637,7 +636,7 @@ std::string UniformNote(const Uniform& uniform) {
 // The notes of one file, each a sentence.
 std::vector<std::string> DataNoteTexts(const Row& row, const Uniform& uniform) {
   const DataNotes& d = row.notes;
-  const std::string file = "t." + std::to_string(row.size) + ": ";
+  const std::string file = experiment::TestFileNameOf(row.size).text + std::string(": ");
   std::vector<std::string> out;
   if (d.loneLf > 0) {
     out.push_back(file + Plural(d.loneLf, "line feed", "line feeds") +
@@ -700,7 +699,8 @@ std::string FormatTable(const std::vector<Row>& rows, const Uniform& uniform,
   const bool plain = std::all_of(folder.begin(), folder.end(), [](char c) {
     return static_cast<unsigned char>(c) >= 32 && c != 127;
   });
-  std::string out = "expreport: t.6 " + std::string(kEllipsis) + " t.24 in " +
+  std::string out = "expreport: " + std::string(experiment::TestFileNameOf(kFirstSize).text) + " " +
+                    kEllipsis + " " + experiment::TestFileNameOf(kLastSize).text + " in " +
                     (plain ? folder : QuotedText(folder, folder.size())) + "\n\n";
   out += Render(PrintedBlock(rows)) + "\n" + Render(MeanBlock(rows)) + "\n";
   if (uniform.given) out += Render(ExpectedBlock(rows, uniform)) + "\n";

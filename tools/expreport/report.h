@@ -9,16 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "experiment/driver.h"
 #include "experiment/measures.h"
+#include "experiment/test_files.h"
+#include "experiment/totals.h"
 #include "real/real.h"
 #include "textio/status.h"
 
 namespace expreport {
 
-constexpr int kFirstSize = 6;
-constexpr int kLastSize = 24;
-constexpr int kSizeStep = 2;
+// The test files' sizes and names: experiment/test_files.h.
+using experiment::kFirstSize;
+using experiment::kLastSize;
+using experiment::kSizeCount;
+using experiment::kSizeStep;
 
 // The four measures, in the order of the table, the CSV and the chart.
 enum Measure { kSubrounds, kPairhalf, kPairdiv, kPairscan, kMeasureCount };

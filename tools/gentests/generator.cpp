@@ -81,8 +81,6 @@ std::string ApplyOption(int id, std::string_view name, std::string_view text, vo
 
 }  // namespace
 
-std::string FileName(int size) { return "t." + std::to_string(size); }
-
 std::uint64_t SplitMix64Next(std::uint64_t& state) {
   state += 0x9E3779B97F4A7C15u;
   std::uint64_t z = state;
@@ -288,7 +286,7 @@ std::string WrapWarning(std::uint64_t cases, int low, int high) {
   for (const auto& [name, risk] : programs) {
     if (risk.firstSize == 0) continue;
     if (!list.empty()) list += ", ";
-    list += std::string(name) + " from " + FileName(risk.firstSize) + " (" +
+    list += std::string(name) + " from " + experiment::TestFileNameOf(risk.firstSize).text + " (" +
             std::to_string(risk.safeCases) + " cases are safe)";
   }
   if (list.empty()) return "";

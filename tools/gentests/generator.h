@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "experiment/test_files.h"
+
 namespace gentests {
 
-// The test files: "t.6", "t.8", ..., "t.24", one per case size.
-constexpr int kFirstSize = 6;
-constexpr int kLastSize = 24;
-constexpr int kSizeStep = 2;
-constexpr int kFileCount = (kLastSize - kFirstSize) / kSizeStep + 1;
+// The test files, one per case size, and their names: experiment/test_files.h.
+using experiment::kFirstSize;
+using experiment::kLastSize;
+using experiment::kSizeStep;
 
 constexpr int kLowestValue = -32768;
 constexpr int kHighestValue = 32767;
@@ -32,9 +33,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitFilesExist = 1;  // a test file exists and --force was not given
 constexpr int kExitUsage = 2;       // bad command line
 constexpr int kExitIoError = 3;     // a file could not be checked, written or renamed; no room
-
-// The file name for a case size: "t." followed by the size in decimal.
-std::string FileName(int size);
 
 // ---------------------------------------------------------------------------
 // The generator: xoshiro256** (Blackman and Vigna), its state of four 64-bit

@@ -123,7 +123,8 @@ std::string CreateFailure(const std::string& dir, int error) {
 
 // Creates a new file beside `file.path` under a hidden name not yet taken.
 int CreateTemp(const std::string& dir, TestFile& file) {
-  const std::string stem = "." + gentests::FileName(file.size) + "." + std::to_string(getpid());
+  const std::string stem = "." + std::string(experiment::TestFileNameOf(file.size).text) + "." +
+                           std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = tools::JoinPath(dir, stem + "-" + std::to_string(attempt) + ".tmp");
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -192,7 +193,8 @@ void ResendStopSignal() {
 int Run(const Options& options) {
   std::vector<TestFile> files;
   for (int size = gentests::kFirstSize; size <= gentests::kLastSize; size += gentests::kSizeStep) {
-    files.push_back({size, tools::JoinPath(options.dir, gentests::FileName(size)), ""});
+    files.push_back(
+        {size, tools::JoinPath(options.dir, experiment::TestFileNameOf(size).text), ""});
   }
   if (int status = MakeFolder(options.dir); status != gentests::kExitOk) return status;
   if (int status = CheckTargets(files, options.force); status != gentests::kExitOk) return status;
