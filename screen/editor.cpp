@@ -2,14 +2,15 @@
 #include "screen/editor.h"
 
 #include "screen/keys.h"
+#include "textio/text_bytes.h"
 
 namespace screen {
 namespace {
 
-// The bytes the echo draws and the line end stores.
+// The byte whose echo moves back over the last character.
 constexpr uint8_t kBs = 8;
-constexpr uint8_t kCr = 13;
-constexpr uint8_t kLf = 10;
+using textio::kCr;
+using textio::kLf;
 
 void RemoveLast(LineEditor& ed, CursorModel& m, const OpSink& sink) {
   if (ed.length == 0) return;

@@ -11,6 +11,7 @@
 
 #include "real/real.h"
 #include "textio/status.h"
+#include "textio/text_bytes.h"
 
 namespace textio {
 
@@ -19,10 +20,6 @@ constexpr size_t kNameLimit = 79;
 constexpr size_t kFieldLimit = 255;
 constexpr size_t kIntegerTokenLimit = 32;
 constexpr size_t kRealTokenLimit = 64;
-
-constexpr uint8_t kLf = 10;
-constexpr uint8_t kCr = 13;
-constexpr uint8_t kCtrlZ = 26;
 
 // A field ends at CR and at Ctrl-Z (the end of the data): the one test of
 // ReadField, SkipLine and the line copies, fast and general paths alike.

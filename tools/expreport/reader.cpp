@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "textio/convert.h"
-#include "textio/textfile.h"
+#include "textio/text_bytes.h"
 
 namespace expreport {
 namespace {

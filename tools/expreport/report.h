@@ -1,8 +1,9 @@
 // expreport, the pure part: the command line, the totals of one size
 // accumulated case by case with the programs' own measures, the rows, the
 // table, the CSV text, the expected means of uniform test sets and the
-// gnuplot script. Nothing here touches the operating system; main.cpp reads
-// the files and runs gnuplot.
+// gnuplot script. Nothing here touches the operating system: the library
+// links only measures, textio_core and tool_arguments, which its
+// CMakeLists.txt checks. main.cpp reads the files and runs gnuplot.
 #pragma once
 
 #include <cstdint>
