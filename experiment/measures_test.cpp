@@ -41,11 +41,10 @@ constexpr int16_t kCanary = 0x5A5A;
 
 // A case in elements 1..n; element 0 and the elements above n hold a
 // canary value that would change any count that looked at them.
-CaseArray Case(std::initializer_list<int> values) {
+CaseArray Case(const std::vector<int>& values) {
   CaseArray a;
   for (int16_t& e : a.element) e = kCanary;
-  int i = 1;
-  for (int v : values) a.element[i++] = static_cast<int16_t>(v);
+  for (size_t i = 0; i < values.size(); ++i) a.element[i + 1] = static_cast<int16_t>(values[i]);
   return a;
 }
 
@@ -84,9 +83,8 @@ TEST(CountRounds, CountsTheRounds) {
   };
   for (const MeasureForm* form : FormsThatRunHere()) {
     for (const Row& row : rows) {
-      CaseArray a = Case({});
+      CaseArray a = Case(row.values);
       int n = static_cast<int>(row.values.size());
-      for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(row.values[i]);
       const std::string label = std::string(form->name) + ", case starting " +
                                 std::to_string(row.values[0]) + " of size " + std::to_string(n);
       EXPECT_EQ(CountRoundsCase(*form, a, n), row.rounds) << label;
@@ -147,9 +145,8 @@ TEST(PairMeasures, WorkedCases) {
   };
   for (const MeasureForm* form : FormsThatRunHere()) {
     for (const Row& row : rows) {
-      CaseArray a = Case({});
+      CaseArray a = Case(row.values);
       int n = static_cast<int>(row.values.size());
-      for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(row.values[i]);
       const CaseArray before = a;
       const std::string label = std::string(form->name) + ", " + std::to_string(row.values[0]);
       EXPECT_EQ(BoundedPairScan(*form, a, n), row.bounded) << label;
@@ -190,9 +187,8 @@ void ExpectBatchSameAsEach(const MeasureForm& form, const CaseArray& a, int n,
 // the elements above n.
 void ExpectSameAsLiteral(const MeasureForm& form, const std::vector<int>& values,
                          const std::string& caseLabel) {
-  CaseArray a = Case({});
+  CaseArray a = Case(values);
   int n = static_cast<int>(values.size());
-  for (int i = 0; i < n; ++i) a.element[i + 1] = static_cast<int16_t>(values[i]);
   const std::string label = std::string(form.name) + ", " + caseLabel;
   EXPECT_EQ(BoundedPairScan(form, a, n), literal::BoundedPairScan(a, n)) << label;
   EXPECT_EQ(PairHalfCount(form, a, n), literal::PairHalfCount(a, n)) << label;
