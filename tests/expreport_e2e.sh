@@ -12,7 +12,6 @@ export LC_ALL=C
 bin=$(cd "$1" && pwd)
 examples=$(cd "$2" && pwd)
 . "$(dirname "$0")/e2e_lib.sh"
-sizes="6 8 10 12 14 16 18 20 22 24"
 mark=$(printf '\xe2\x80\xa0')  # the wrap mark
 
 # Runs expreport with the given arguments; sets rc, out (stdout file) and err.
