@@ -9,7 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "textio/textfile.h"
+#include "textio/text_bytes.h"
 
 namespace textio::kernels {
 

@@ -4,81 +4,13 @@
 // the general step, which keeps the state of a line across blocks.
 #include "tools/expreport/reader.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "textio/convert.h"
+#include "textio/line_kernels_word.h"
 #include "textio/text_bytes.h"
 
 namespace expreport {
-namespace {
-
-constexpr uint64_t kEachByte = 0x0101010101010101;
-
-// The 8 bytes at p as a word, the first byte the lowest.
-inline uint64_t Load64(const uint8_t* p) {
-  uint64_t x;
-  std::memcpy(&x, p, 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  x = __builtin_bswap64(x);
-#endif
-  return x;
-}
-
-// In the word at byte `offset` of a run of lines "d CR LF": `v` at every
-// byte whose place in its line is `place` (0 the digit, 1 CR, 2 LF).
-constexpr uint64_t RunBytes(int offset, int place, uint64_t v) {
-  uint64_t w = 0;
-  for (int b = 0; b < 8; ++b) {
-    if ((offset + b) % 3 == place) w |= v << (8 * b);
-  }
-  return w;
-}
-
-// Not 0 unless the word at `offset` of such a run holds CR and LF where
-// they belong and digits between them. A byte xor '0' is a digit's when it
-// is below 10, so adding 0x76 leaves its high bit clear; no CR or LF in
-// place carries into the next byte (0x3D + 0x76 and 0x3A + 0x76 stay
-// below 0x100), and one out of place fails the first term anyway.
-template <int offset>
-inline uint64_t RunFaults(uint64_t w) {
-  constexpr uint64_t kEnds = RunBytes(offset, 1, 0xFF) | RunBytes(offset, 2, 0xFF);
-  constexpr uint64_t kEndBytes =
-      RunBytes(offset, 1, textio::kCr) | RunBytes(offset, 2, textio::kLf);
-  const uint64_t a = w ^ (0x30 * kEachByte);
-  return ((w & kEnds) ^ kEndBytes) | (((a + 0x76 * kEachByte) | a) & RunBytes(offset, 0, 0x80));
-}
-
-// True when the 24 bytes at p are eight lines of one digit each.
-inline bool EightOneDigitLines(const uint8_t* p) {
-  return (RunFaults<0>(Load64(p)) | RunFaults<8>(Load64(p + 8)) | RunFaults<16>(Load64(p + 16))) ==
-         0;
-}
-
-// The digits at the start of the 8 bytes at p, when 1 to 7: their count,
-// with their value in *value; 0 otherwise. A byte xor '0' below 10 is a
-// digit; the lowest byte that NonDigits marks is the first non-digit,
-// whatever the carries did to the bytes above it.
-inline int DigitsAhead(const uint8_t* p, uint32_t* value) {
-  const uint64_t a = Load64(p) ^ (0x30 * kEachByte);
-  const uint64_t nonDigits = ((a + 0x76 * kEachByte) | a) & (0x80 * kEachByte);
-  if (nonDigits == 0) return 0;
-  const int d = __builtin_ctzll(nonDigits) / 8;
-  if (d == 0) return 0;
-  // The d digits moved to the top of the word: the bytes below them read
-  // as leading zeros. Then pairs, fours and the eight digits are joined,
-  // the first byte the most significant digit.
-  uint64_t x = a << (8 * (8 - d));
-  x = x * 10 + (x >> 8);
-  constexpr uint64_t kLowOfFour = 0x000000FF000000FF;
-  x = (((x & kLowOfFour) * (100 + (uint64_t{1000000} << 32))) +
-       (((x >> 16) & kLowOfFour) * (1 + (uint64_t{10000} << 32)))) >>
-      32;
-  *value = static_cast<uint32_t>(x);
-  return d;
-}
-
-}  // namespace
 
 CaseReader::CaseReader(int n, const Uniform& uniform, SizeTotals* totals, CaseSink sink,
                        void* context)
@@ -167,7 +99,7 @@ const uint8_t* CaseReader::TakeCommonLines(const uint8_t* p, const uint8_t* end)
   while (end - p >= 12) {
     // Runs of one-digit lines first, looked for only where a line of one
     // byte begins, so that lines of several digits pay one compare.
-    if (p[1] == textio::kCr && end - p >= 24 && EightOneDigitLines(p)) {
+    if (p[1] == textio::kCr && end - p >= 24 && textio::kernels::WordRuns::IsRun<8>(p)) {
       if (n_ - i >= 8) {
         for (int k = 0; k < 8; ++k) element[i + 1 + k] = static_cast<int16_t>(p[3 * k] - '0');
         i += 8;
@@ -187,18 +119,18 @@ const uint8_t* CaseReader::TakeCommonLines(const uint8_t* p, const uint8_t* end)
       value = p[0] - '0';
       p += 3;
     } else {
+      // Up to 7 digits and CR LF in one step; 8 or 9 digits one by one.
       const uint8_t* const digits = p + (*p == '-' || *p == '+');
-      const uint8_t* q = digits;
       uint32_t v = 0;
-      const int d = DigitsAhead(digits, &v);
-      if (d > 0) {
-        q += d;
-      } else {
+      const uint8_t* after = textio::kernels::TakeDigitLine(digits, 9, &v);
+      if (after == nullptr) {
+        const uint8_t* q = digits;
         while (q - digits < 9 && static_cast<uint8_t>(*q - '0') <= 9) v = 10 * v + (*q++ - '0');
+        if (q == digits || q[0] != textio::kCr || q[1] != textio::kLf) break;
+        after = q + 2;
       }
-      if (q == digits || q[0] != textio::kCr || q[1] != textio::kLf) break;
       value = static_cast<int32_t>(*p == '-' ? 0u - v : v);
-      p = q + 2;
+      p = after;
       if ((value < kTotalLow || value > kTotalHigh) && notes_.outside16++ == 0) {
         notes_.outside16Line = notes_.lines + lines + 1;
         notes_.outside16Value = value;
