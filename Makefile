@@ -12,7 +12,7 @@ CMAKE_FLAGS += -DWERROR=ON
 endif
 
 .PHONY: all build test demo install uninstall package test-package clean bench bench-build \
-  bench-micro bench-scale test-sanitize fuzz test-cross help
+  bench-micro bench-scale test-sanitize fuzz test-cross test-bare help
 
 all: build
 
@@ -128,6 +128,15 @@ test-cross:
 	@$(MAKE) build
 	tests/cross/run $(BUILD) $(CROSS_BUILD)
 
+# The README's two commands on a bare Debian system of this machine's own
+# release, as a new user at a terminal (tests/bare/run; needs root). The
+# system and its downloads are kept for the day in ~/.cache/numcon-bare.
+BARE_BUILD ?= $(BUILD)/bare
+
+test-bare:
+	@scripts/install-deps bare
+	tests/bare/run $(BARE_BUILD)
+
 clean:
 	rm -rf $(BUILD)
 
@@ -142,6 +151,7 @@ help:
 	@echo 'make test-sanitize   the tests under AddressSanitizer and UBSan ($(SANITIZE_BUILD))'
 	@echo 'make fuzz            run every fuzz target SECONDS seconds (now $(SECONDS))'
 	@echo 'make test-cross      builds for aarch64 and s390x and x86-64 models, under qemu'
+	@echo 'make test-bare       make demo and make test on a bare Debian system (root)'
 	@echo 'make bench           bench-micro, then bench-scale ($(BENCH_BUILD))'
 	@echo 'make bench-build     build the benchmarks only'
 	@echo 'make bench-micro     the micro benchmarks of the arithmetic and the reading'

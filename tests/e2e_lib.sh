@@ -13,6 +13,14 @@ fail() {
   failures=$((failures + 1))
 }
 
+# need COMMAND PACKAGE: true when COMMAND is on the PATH, else a failure
+# that names the Debian package holding it.
+need() {
+  command -v "$1" >/dev/null && return 0
+  fail "$1 is missing: install the package $2 (scripts/install-deps installs it)"
+  return 1
+}
+
 finish() {
   if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

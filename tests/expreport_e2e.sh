@@ -201,11 +201,8 @@ header='size,cases,subrounds,pairhalf,pairdiv,pairscan,subrounds_mean,pairhalf_m
 if command -v gnuplot >/dev/null; then
   run "$work/examples" --uniform 1..10 --svg "$work/chart.svg"
   [ "$rc" -eq 0 ] || fail "svg: exit $rc: $err"
-  if command -v xmllint >/dev/null; then
+  if need xmllint libxml2-utils; then
     xmllint --noout "$work/chart.svg" 2>/dev/null || fail "svg: not well-formed XML"
-  else
-    python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$work/chart.svg" ||
-      fail "svg: not well-formed XML"
   fi
   for m in subrounds pairhalf pairdiv pairscan; do
     grep -q "<title>$m</title>" "$work/chart.svg" || fail "svg: no series $m"

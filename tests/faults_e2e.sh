@@ -96,7 +96,7 @@ done
 # descriptors then, so it bites at the next open, whatever the loader
 # needed at the start.
 { average_line 6 0.03; report 4 0001:0018; } >"$work/expected-emfile"
-if command -v prlimit >/dev/null; then
+if need prlimit util-linux; then
   for p in "${programs[@]}"; do
     fresh
     rm "$work/run/t.6" && mkfifo "$work/run/t.6"
@@ -121,8 +121,6 @@ if command -v prlimit >/dev/null; then
         fail "emfile/$p: exit $rc, expected 4 and its report"
     fi
   done
-else
-  echo "SKIP emfile: prlimit is missing"
 fi
 # The same with the limit set before the start (ulimit -n 3). The programs
 # are linked statically for this; a dynamically linked one (the sanitizer
@@ -146,7 +144,7 @@ done
 { average_line 6 0.03; report 5 0001:000D; } >"$work/expected"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+  if need setpriv util-linux && id nobody >/dev/null 2>&1; then
     as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
   else
     as_user=(skip)
@@ -204,7 +202,7 @@ done
 # them as readings (0 where a line is no number) and ends normally after
 # its two lines of input with exactly its result text.
 minstep_pattern=$'^\x8c\xa8\xad\xa8\xac\xa0\xab\xec\xad\xeb\xa9 \xe8\xa0\xa3 \xe0\xa0\xa2\xa5\xad h= *-?[0-9]+\\.[0-9]{3}$'
-if [ -x "$bindir/minstep" ] && command -v setsid >/dev/null; then
+if [ -x "$bindir/minstep" ] && need setsid util-linux; then
   for seed in 1 2 3 4 5 6; do
     RANDOM=$seed
     fresh
@@ -220,7 +218,7 @@ if [ -x "$bindir/minstep" ] && command -v setsid >/dev/null; then
     fi
   done
 else
-  echo "SKIP random inp1.txt: minstep or setsid is missing"
+  echo "SKIP random inp1.txt: minstep is not built"
 fi
 
 # --- A 64 MiB line (only its first 10 bytes are read: 123) and a quarter
@@ -234,7 +232,7 @@ fresh
 } >"$work/run/t.6"
 { yes $'1\r' | head -n $((262144 * 8)); printf '%s\r\n' 1 2 3 4 5 6 7 8; } >"$work/run/t.8"
 { average_line 6 0.06; average_line 8 0.08; for n in 10 12 14 16 18 20 22 24; do average_line "$n" 0.00; done; } >"$work/expected"
-if [ -x /usr/bin/time ]; then measure=(/usr/bin/time -f %M -o "$work/peak"); else measure=(); fi
+if need /usr/bin/time time; then measure=(/usr/bin/time -f %M -o "$work/peak"); else measure=(); fi
 for p in "${programs[@]}"; do
   (cd "$work/run" && exec timeout 120 "${measure[@]}" "$bin/$p") </dev/null >"$work/actual"
   rc=$?

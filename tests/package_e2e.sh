@@ -32,11 +32,9 @@ dpkg-deb --fsys-tarfile "$package" | tar -xOf - ./usr/share/doc/numcon/copyright
 grep -qx 'License: Expat' "$work/copyright" && grep -q 'Permission is hereby granted' "$work/copyright" ||
   fail "the copyright file does not grant the MIT licence"
 
-if command -v lintian >/dev/null; then
+if need lintian lintian; then
   lintian --fail-on error,warning "$package" >"$work/lintian" 2>&1 ||
     fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
-else
-  echo "SKIP lintian: not installed"
 fi
 
 dpkg-deb -x "$package" "$work/root"

@@ -26,11 +26,13 @@ SHIM
 cat >"$work/shims/apt-get" <<'SHIM'
 #!/usr/bin/env bash
 echo "apt-get $*" >>"$LOG"
+[ "${DEBIAN_FRONTEND:-}" = noninteractive ] || echo "apt-get: DEBIAN_FRONTEND '${DEBIAN_FRONTEND:-}'" >>"$LOG"
 SHIM
+# sudo resets the environment, as the real one does.
 cat >"$work/shims/sudo" <<'SHIM'
 #!/usr/bin/env bash
 echo "sudo" >>"$LOG"
-exec "$@"
+exec env -i PATH="$PATH" LOG="$LOG" "$@"
 SHIM
 cat >"$work/shims/id" <<'SHIM'
 #!/usr/bin/env bash
@@ -48,7 +50,7 @@ deps() {
   log=$(cat "$work/log")
 }
 
-for set in "" build test package dev; do
+for set in "" build test package dev bare; do
   deps "$set" "" 0
   [ "$rc" -eq 0 ] && [ -z "$out" ] && [ -z "$log" ] ||
     fail "set '$set' with nothing missing: exit $rc, output '$out', calls '$log'"
@@ -61,7 +63,8 @@ cases=(
   "test libgtest-dev yes" "test libgmp-dev yes" "test tmux yes" "test time yes"
   "test util-linux yes" "test clang no" "dev clang yes" "dev libbenchmark-dev yes"
   "dev libmpfr-dev yes" "dev tmux yes" "package dpkg-dev yes" "package lintian yes"
-  "package cmake yes" "package tmux no" "dev lintian yes"
+  "package cmake yes" "package tmux no" "dev lintian yes" "test libxml2-utils yes"
+  "bare debootstrap yes" "bare cmake yes" "bare tmux no" "test debootstrap no"
 )
 for c in "${cases[@]}"; do
   read -r set package asked <<<"$c"
@@ -97,5 +100,22 @@ rc=$?
 tr -d '\r' <"$work/demo" >"$work/demo.lf"
 grep -qx '   n  = 3' "$work/demo.lf" && grep -qx 'x\[2\]=1.5' "$work/demo.lf" &&
   grep -qx 'dmin= 5.0E-01' "$work/demo.lf" || fail "the demo's deltamin part: $(cat "$work/demo.lf")"
+
+# Into a file, the programs' lines in the locale's character set: the
+# glyphs in a UTF-8 locale, "?" for each letter without a locale (never
+# dropped, never code page 866 bytes).
+utf8_average=$(printf '%s' "$average_words" | iconv -f CP866 -t UTF-8)
+for locale in C.UTF-8 C; do
+  LC_ALL=$locale "$top/scripts/demo" "$bin" >"$work/demo" 2>&1 || fail "the demo in $locale exits $?"
+  tr -d '\r' <"$work/demo" >"$work/demo.lf"
+  if [ "$locale" = C ]; then
+    grep -qx '??\. ????? ???????? ???  6 ?????????=  4\.72' "$work/demo.lf" &&
+      grep -qx '??????????? ??? ????? h= 0\.005' "$work/demo.lf" &&
+      grep -q 'LANG=C.UTF-8 make demo' "$work/demo.lf" || fail "the demo in C: $(head -20 "$work/demo.lf")"
+  else
+    grep -qxF "$utf8_average  6 "$'\xd1\x8d\xd0\xbb\xd0\xb5\xd0\xbc\xd0\xb5\xd0\xbd\xd1\x82\xd0\xbe\xd0\xb2'"=  4.72" "$work/demo.lf" ||
+      fail "the demo in C.UTF-8: $(head -4 "$work/demo.lf")"
+  fi
+done
 
 finish "set-up"

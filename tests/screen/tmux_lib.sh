@@ -7,8 +7,8 @@
 # folder $work and the failure count come from the shared e2e library.
 
 if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed"
-  exit 77
+  echo "FAIL tmux is missing: install the package tmux (scripts/install-deps installs it)"
+  exit 1
 fi
 
 export LANG=C.UTF-8
