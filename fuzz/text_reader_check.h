@@ -18,6 +18,7 @@
 #include "fuzz/memory_source.h"
 #include "fuzz/stop_catch.h"
 #include "textio/convert.h"
+#include "textio/line_reader.h"
 #include "textio/textfile.h"
 
 namespace fuzz::text_reader {

@@ -3,15 +3,19 @@
 // the buffer, or in place from the window of a source that has one, with
 // the kernels of line_kernels_*.h; any other line, and one that the bytes
 // at hand end within, goes through ReadField, SkipLine and ParseInteger,
-// so that the same bytes are consumed as by those calls.
+// so that the same bytes are consumed as by those calls, and shown to the
+// file's LineObserver when it has one.
+#include "textio/line_reader.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "textio/convert.h"
 #include "textio/failure.h"
 #include "textio/line_kernels_plain.h"
 #include "textio/line_kernels_word.h"
-#include "textio/textfile.h"
 #include "textio/window.h"
 
 // Runs of one-digit lines in vectors where the processor family has SSE2
@@ -102,10 +106,33 @@ void TakeWindowLines(TextFile& f, int width, T* values, int* i, int count) {
   }
 }
 
+// Line `line` of case `caseIndex` through SkipLine and the observer, its
+// field read: what the observer is shown of it.
+__attribute__((noinline)) int32_t ObserveLine(TextFile& f, const Field& field, int caseIndex,
+                                              int line) {
+  ObservedLine seen;
+  seen.caseIndex = caseIndex;
+  seen.line = line;
+  seen.field = field.view();
+  seen.parse = ParseInteger(seen.field);
+  char sample[kLineSampleLimit];
+  const size_t kept = std::min<size_t>(field.length, kLineSampleLimit);
+  std::memcpy(sample, field.bytes, kept);
+  const SkippedLine skipped = SkipLineTelling(f, sample + kept, kLineSampleLimit - kept);
+  seen.beyond = skipped.bytes;
+  seen.lineFeeds = skipped.lineFeeds + static_cast<uint32_t>(std::count(
+                                           seen.field.begin(), seen.field.end(), char{kLf}));
+  seen.lineEnd = skipped.lineEnd;
+  seen.sample = std::string_view(
+      sample, kept + std::min<uint64_t>(skipped.bytes, kLineSampleLimit - kept));
+  f.observer->seen(*f.observer, seen);
+  return seen.parse.value;
+}
+
 // ReadLines from line i on, in every case.
 template <typename T>
 __attribute__((noinline)) void ReadLinesGeneral(TextFile& f, int width, T* values, int i,
-                                                int count) {
+                                                int count, int caseIndex) {
   while (i < count) {
     if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
       HandBackToWindow(f);
@@ -117,8 +144,14 @@ __attribute__((noinline)) void ReadLinesGeneral(TextFile& f, int width, T* value
       if (i == count) return;
     }
     Field field = ReadField(f, width);
-    SkipLine(f);
-    values[i++] = LowBits<T>(static_cast<uint32_t>(ParseInteger(field.view()).value));
+    int32_t value;
+    if (f.observer != nullptr) {
+      value = ObserveLine(f, field, caseIndex, i);
+    } else {
+      SkipLine(f);
+      value = ParseInteger(field.view()).value;
+    }
+    values[i++] = LowBits<T>(static_cast<uint32_t>(value));
   }
   if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
     // Back to the window, and the next byte, when at hand, to the buffer
@@ -131,7 +164,7 @@ __attribute__((noinline)) void ReadLinesGeneral(TextFile& f, int width, T* value
 // The usual case first: all the lines in the window, the byte behind them
 // too.
 template <typename T>
-void ReadLines(TextFile& f, int width, T* values, int count) {
+void ReadLines(TextFile& f, int width, T* values, int count, int caseIndex) {
   int i = 0;
   Source& s = f.source;
   if (f.mode == Mode::kInput && s.topUp != nullptr) {
@@ -142,7 +175,7 @@ void ReadLines(TextFile& f, int width, T* values, int count) {
       return;
     }
   }
-  ReadLinesGeneral(f, width, values, i, count);
+  ReadLinesGeneral(f, width, values, i, count, caseIndex);
 }
 
 // Whole cases in the window, one after another while the byte in front of
@@ -151,7 +184,8 @@ void ReadLines(TextFile& f, int width, T* values, int count) {
 // buffer and back between them. A case that does not lie in the window in
 // the common form goes on through ReadLinesGeneral, which tops it up. Gives
 // the cases read; the buffer is then as ReadLines leaves it.
-int TakeWindowCases(TextFile& f, int width, int16_t* const* cases, int count, int maxCases) {
+template <typename T>
+int TakeWindowCases(TextFile& f, int width, T* const* cases, int count, int maxCases) {
   Source& s = f.source;
   HandBackToWindow(f);
   int k = 0;
@@ -160,7 +194,7 @@ int TakeWindowCases(TextFile& f, int width, int16_t* const* cases, int count, in
     s.ahead = TakeLines(s.ahead, s.aheadEnd, width, cases[k], &i, count);
     ++k;
     if (i < count) {
-      ReadLinesGeneral(f, width, cases[k - 1], i, count);
+      ReadLinesGeneral(f, width, cases[k - 1], i, count, k - 1);
       HandBackToWindow(f);
     }
   }
@@ -168,25 +202,34 @@ int TakeWindowCases(TextFile& f, int width, int16_t* const* cases, int count, in
   return k;
 }
 
-}  // namespace
-
-int ReadIntegerLineCases(TextFile& f, int width, int16_t* const* cases, int count, int maxCases) {
+template <typename T>
+int ReadLineCases(TextFile& f, int width, T* const* cases, int count, int maxCases) {
   int k = 0;
   if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
     k = TakeWindowCases(f, width, cases, count, maxCases);
   }
   // The rest (at the end of the window, or from a source of fills) case by
   // case.
-  while (k < maxCases && !AtEnd(f)) ReadIntegerLines(f, width, cases[k++], count);
+  for (; k < maxCases && !AtEnd(f); ++k) ReadLines(f, width, cases[k], count, k);
   return k;
 }
 
+}  // namespace
+
+int ReadIntegerLineCases(TextFile& f, int width, int16_t* const* cases, int count, int maxCases) {
+  return ReadLineCases(f, width, cases, count, maxCases);
+}
+
+int ReadIntegerLineCases(TextFile& f, int width, int32_t* const* cases, int count, int maxCases) {
+  return ReadLineCases(f, width, cases, count, maxCases);
+}
+
 void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count) {
-  ReadLines(f, width, values, count);
+  ReadLines(f, width, values, count, 0);
 }
 
 void ReadIntegerLines(TextFile& f, int width, int16_t* values, int count) {
-  ReadLines(f, width, values, count);
+  ReadLines(f, width, values, count, 0);
 }
 
 }  // namespace textio

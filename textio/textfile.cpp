@@ -97,6 +97,7 @@ void OpenSource(TextFile& f, Source source) {
   ReleaseIfOpen(f);
   f.name[0] = '\0';
   f.source = source;
+  f.observer = nullptr;
   f.pos = f.end = 0;
   f.mode = Mode::kInput;
 }
@@ -108,6 +109,7 @@ void OpenText(TextFile& f, std::string_view name) {
   }
   ReleaseIfOpen(f);
   StoreName(f, name);
+  f.observer = nullptr;
   f.pos = f.end = 0;
   IoStatus status = OpenFileSource(f.name, &f.source);
   if (!status.ok()) StopOnFailure(status, Operation::kOpen);
@@ -129,20 +131,46 @@ void ReadFieldGeneral(TextFile& f, int k, Field& field) {
   field.length = static_cast<uint8_t>(length);
 }
 
-void SkipLineGeneral(TextFile& f) {
+namespace {
+
+// SkipLine, handing each run of bytes it passes over in front of the line
+// end to passed(p, n); true when a CR ended the line.
+template <typename Passed>
+bool SkipLinePassing(TextFile& f, Passed passed) {
   RequireInput(f);
   for (;;) {
-    if (f.pos == f.end && !Fill(f)) return;
+    if (f.pos == f.end && !Fill(f)) return false;
     const uint8_t* end = f.buffer + f.end;
-    const uint8_t* p = f.buffer + f.pos;
+    const uint8_t* start = f.buffer + f.pos;
+    const uint8_t* p = start;
     while (p < end && !EndsField(*p)) ++p;
+    passed(start, static_cast<size_t>(p - start));
     f.pos = static_cast<uint16_t>(p - f.buffer);
     if (p == end) continue;  // the line goes on in the next block
-    if (*p == kCtrlZ) return;
+    if (*p == kCtrlZ) return false;
     ++f.pos;  // the CR
     break;
   }
   if (Peek(f) == kLf) ++f.pos;  // at the end of a block this fills to look
+  return true;
+}
+
+}  // namespace
+
+void SkipLineGeneral(TextFile& f) {
+  SkipLinePassing(f, [](const uint8_t*, size_t) {});
+}
+
+SkippedLine SkipLineTelling(TextFile& f, char* kept, size_t keep) {
+  SkippedLine skipped;
+  skipped.lineEnd = SkipLinePassing(f, [&](const uint8_t* p, size_t n) {
+    if (skipped.bytes < keep) {
+      std::memcpy(kept + skipped.bytes, p, std::min<uint64_t>(n, keep - skipped.bytes));
+    }
+    skipped.bytes += n;
+    skipped.lineFeeds += static_cast<uint32_t>(std::count(p, p + n, kLf));
+  });
+  return skipped;
 }
 
 bool AtEndGeneral(TextFile& f) {

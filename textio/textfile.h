@@ -26,6 +26,7 @@ constexpr size_t kRealTokenLimit = 64;
 constexpr bool EndsField(uint8_t c) { return c == kCr || c == kCtrlZ; }
 
 struct TextFile;
+struct LineObserver;
 
 // What a TextFile reads from. fill puts the next 0 to 128 bytes at the
 // start of f.buffer and gives their count (0: the source has nothing more,
@@ -36,8 +37,8 @@ struct TextFile;
 // waits. A failed fill or release stops the run with the status's code.
 //
 // A source that holds the data ahead in memory may also show them as a
-// window, so that ReadIntegerLines takes its lines there without copying
-// them into the buffer. While the buffer is used up (pos == end), the bytes
+// window, so that the bulk reader (line_reader.h) takes its lines there
+// without copying them into the buffer. While the buffer is used up (pos == end), the bytes
 // from ahead to aheadEnd are the next bytes of the data, and a reader
 // consumes some by moving ahead on. topUp gives the window at least 128
 // bytes unless the data end first; like a fill it reports a failure only
@@ -70,6 +71,9 @@ struct TextFile {
   uint8_t buffer[kBufferSize] = {};
   uint16_t pos = 0;
   uint16_t end = 0;  // 0 <= pos <= end <= 128
+  // Sees the lines that the bulk reader (line_reader.h) reads one by one;
+  // nullptr: none does. Opening the file clears it.
+  LineObserver* observer = nullptr;
 };
 
 // A text of 0 to 255 bytes.
@@ -128,28 +132,16 @@ inline void SkipLine(TextFile& f) {
   }
 }
 
-// `count` lines, each read as ReadField(f, width) and SkipLine(f), with the
-// value of ParseInteger on the field stored in values[0..count) (0 for a
-// field that is not a valid integer). The same bytes are consumed as by
-// those calls, and a failed read stops the run at the same byte. A line of
-// a sign, 1 to 9 digits and CR LF that lies in the buffer, or in the window
-// of a source that has one, is taken in one pass (several lines of one
-// digit at a time), the rest through the calls. From a window the lines
-// are taken in place; the buffer then holds at most the byte behind them,
-// so that AtEnd needs no fill.
-void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count);
-
-// The same, with the low 16 bits of each value stored.
-void ReadIntegerLines(TextFile& f, int width, int16_t* values, int count);
-
-// Cases of `count` lines each, while the data last: for k from 0 to
-// maxCases - 1, stopping when AtEnd(f) holds, the lines of case k read
-// into cases[k][0..count) as ReadIntegerLines(f, width, cases[k], count)
-// reads them. Gives the cases read (fewer than maxCases only at the end of
-// the data). The same bytes are consumed as by those calls, and a failed
-// read stops the run at the same byte; cases that lie in the window of a
-// source that has one are taken there one after another.
-int ReadIntegerLineCases(TextFile& f, int width, int16_t* const* cases, int count, int maxCases);
+// SkipLine, telling what it passed over in front of the line end: the
+// count of those bytes and of the LFs among them, their first `keep` bytes
+// copied to kept, and whether a CR ended the line (else a Ctrl-Z or the
+// physical end did).
+struct SkippedLine {
+  uint64_t bytes = 0;
+  uint32_t lineFeeds = 0;
+  bool lineEnd = false;
+};
+SkippedLine SkipLineTelling(TextFile& f, char* kept, size_t keep);
 
 // AtEnd in every case; the inline form looks at a buffered byte itself.
 bool AtEndGeneral(TextFile& f);

@@ -23,6 +23,7 @@
 
 #include "real/real.h"
 #include "textio/convert.h"
+#include "textio/line_reader.h"
 #include "textio/stop_expect.h"
 #include "textio/window.h"
 
@@ -286,25 +287,107 @@ void ExpectWindowReadsLikeCalls(const std::string& data, size_t chunk, int width
   EXPECT_EQ(ReadField(fw, 255).view(), ReadField(fp, 255).view());
 }
 
+// What a LineObserver is shown, the line counted from the start of the data.
+struct SeenLine {
+  size_t line;
+  std::string field;
+  int32_t value;
+  uint64_t beyond;
+  uint32_t lineFeeds;
+  bool lineEnd;
+  std::string sample;
+  bool operator==(const SeenLine& o) const {
+    return line == o.line && field == o.field && value == o.value && beyond == o.beyond &&
+           lineFeeds == o.lineFeeds && lineEnd == o.lineEnd && sample == o.sample;
+  }
+};
+
+struct LineRecorder : LineObserver {
+  int count = 0;          // lines per case
+  size_t casesRead = 0;   // before the call under way
+  std::vector<SeenLine> seen;
+};
+
+void RecordLine(LineObserver& observer, const ObservedLine& l) {
+  auto& r = static_cast<LineRecorder&>(observer);
+  r.seen.push_back({(r.casesRead + l.caseIndex) * r.count + l.line, std::string(l.field),
+                    l.parse.value, l.beyond, l.lineFeeds, l.lineEnd, std::string(l.sample)});
+}
+
 // Reads the data in cases as the driver does, maxCases at a time with
 // ReadIntegerLineCases, from a window and from fills only, against AtEnd
 // and the plain calls case by case: the values, the cases, the bytes
 // consumed and the byte where a failing read would stop the run must agree.
+// The whole values too, read with an observer, which must be shown every
+// line that is not a sign, 1 to 9 digits and CR LF, as the plain calls
+// read it (and any line it is shown, so).
 void ExpectCasesReadLikeCalls(const std::string& data, size_t chunk, int width, int count,
                               int maxCases, size_t failAt) {
   WindowSource w{data, chunk, failAt}, fills{data, chunk, failAt}, plain{data, kBufferSize, failAt};
-  TextFile fw, ff, fp;
+  WindowSource watched{data, chunk, failAt};
+  TextFile fw, ff, fp, fo;
   OpenWindow(fw, w, true);
   OpenWindow(ff, fills, false);
   OpenWindow(fp, plain, false);
+  OpenWindow(fo, watched, chunk % 2 == 0);
   constexpr int kMaxCases = 400;
-  std::vector<int32_t> expected;
+  std::vector<int32_t> expected, whole;
+  std::vector<SeenLine> plainLines;
+  std::vector<bool> mustBeSeen;
   while (expected.size() < size_t{kMaxCases} * count && !AtEnd(fp)) {
     for (int i = 0; i < count; ++i) {
+      const size_t before = plain.Consumed(fp);
       Field field = ReadField(fp, width);
-      SkipLine(fp);
-      expected.push_back(static_cast<int16_t>(ParseInteger(field.view()).value));
+      char sample[kLineSampleLimit];
+      const size_t kept = std::min<size_t>(field.length, kLineSampleLimit);
+      std::memcpy(sample, field.bytes, kept);
+      const SkippedLine skipped = SkipLineTelling(fp, sample + kept, kLineSampleLimit - kept);
+      const IntegerParse parse = ParseInteger(field.view());
+      expected.push_back(static_cast<int16_t>(parse.value));
+      whole.push_back(parse.value);
+      const std::string text(field.view());
+      plainLines.push_back(
+          {whole.size() - 1, text, parse.value, skipped.bytes,
+           static_cast<uint32_t>(skipped.lineFeeds + std::count(text.begin(), text.end(), '\n')),
+           skipped.lineEnd,
+           std::string(sample, kept + std::min<uint64_t>(skipped.bytes, kLineSampleLimit - kept))});
+      const size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+');
+      const bool common = skipped.lineEnd && plain.Consumed(fp) == before + text.size() + 2 &&
+                          text.size() > sign && text.size() - sign <= 9 &&
+                          text.find_first_not_of("0123456789", sign) == std::string::npos;
+      mustBeSeen.push_back(!common);
     }
+  }
+  {
+    SCOPED_TRACE("the whole values, observed");
+    LineRecorder recorder;
+    recorder.seen = {};
+    recorder.count = count;
+    recorder.LineObserver::seen = RecordLine;
+    fo.observer = &recorder;
+    std::vector<int32_t> cases(size_t{kMaxCases} * count);
+    std::vector<int32_t*> rows(kMaxCases);
+    for (int k = 0; k < kMaxCases; ++k) rows[k] = cases.data() + size_t(k) * count;
+    int read = 0, got;
+    do {
+      recorder.casesRead = static_cast<size_t>(read);
+      got = ReadIntegerLineCases(fo, width, rows.data() + read, count,
+                                 std::min(maxCases, kMaxCases - read));
+      read += got;
+    } while (got == maxCases && read < kMaxCases);
+    ASSERT_EQ(size_t(read) * count, whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(cases[i], whole[i]) << "line " << i;
+    size_t next = 0;
+    for (const SeenLine& l : recorder.seen) {
+      ASSERT_LT(l.line, plainLines.size());
+      ASSERT_GE(l.line, next) << "shown twice or out of order";
+      for (; next < l.line; ++next) ASSERT_FALSE(mustBeSeen[next]) << "line " << next << " not shown";
+      EXPECT_EQ(l, plainLines[l.line]) << "line " << l.line << " [" << l.sample << "]";
+      next = l.line + 1;
+    }
+    for (; next < plainLines.size(); ++next) ASSERT_FALSE(mustBeSeen[next]) << "line " << next;
+    EXPECT_EQ(watched.Consumed(fo), plain.Consumed(fp));
+    EXPECT_EQ(AtEnd(fo), AtEnd(fp));
   }
   for (auto [f, source] : {std::pair{&fw, &w}, std::pair{&ff, &fills}}) {
     SCOPED_TRACE(source == &w ? "from a window" : "from fills");

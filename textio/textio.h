@@ -5,6 +5,7 @@
 #pragma once
 
 #include "textio/convert.h"
+#include "textio/line_reader.h"
 #include "textio/output.h"
 #include "textio/stop.h"
 #include "textio/textfile.h"
