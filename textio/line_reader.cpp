@@ -123,6 +123,7 @@ __attribute__((noinline)) int32_t ObserveLine(TextFile& f, const Field& field, i
   seen.lineFeeds = skipped.lineFeeds + static_cast<uint32_t>(std::count(
                                            seen.field.begin(), seen.field.end(), char{kLf}));
   seen.lineEnd = skipped.lineEnd;
+  seen.lineFeed = skipped.lineFeed;
   seen.sample = std::string_view(
       sample, kept + std::min<uint64_t>(skipped.bytes, kLineSampleLimit - kept));
   f.observer->seen(*f.observer, seen);

@@ -54,6 +54,7 @@ struct ObservedLine {
   uint64_t beyond = 0;        // bytes behind the field in front of the line end, never read
   uint32_t lineFeeds = 0;     // LF bytes in the field and behind it (none of a CR LF)
   bool lineEnd = false;       // a CR ended the line (else a Ctrl-Z or the physical end)
+  bool lineFeed = false;      // an LF came right behind that CR
   std::string_view sample;    // the first bytes of the line, up to kLineSampleLimit
 
   // The line lies behind the end of the data: nothing was there to read,

@@ -134,12 +134,13 @@ void ReadFieldGeneral(TextFile& f, int k, Field& field) {
 namespace {
 
 // SkipLine, handing each run of bytes it passes over in front of the line
-// end to passed(p, n); true when a CR ended the line.
+// end to passed(p, n); 0 when no CR ended the line, 1 for a CR alone, 2
+// for CR LF.
 template <typename Passed>
-bool SkipLinePassing(TextFile& f, Passed passed) {
+int SkipLinePassing(TextFile& f, Passed passed) {
   RequireInput(f);
   for (;;) {
-    if (f.pos == f.end && !Fill(f)) return false;
+    if (f.pos == f.end && !Fill(f)) return 0;
     const uint8_t* end = f.buffer + f.end;
     const uint8_t* start = f.buffer + f.pos;
     const uint8_t* p = start;
@@ -147,12 +148,13 @@ bool SkipLinePassing(TextFile& f, Passed passed) {
     passed(start, static_cast<size_t>(p - start));
     f.pos = static_cast<uint16_t>(p - f.buffer);
     if (p == end) continue;  // the line goes on in the next block
-    if (*p == kCtrlZ) return false;
+    if (*p == kCtrlZ) return 0;
     ++f.pos;  // the CR
     break;
   }
-  if (Peek(f) == kLf) ++f.pos;  // at the end of a block this fills to look
-  return true;
+  if (Peek(f) != kLf) return 1;  // at the end of a block this fills to look
+  ++f.pos;
+  return 2;
 }
 
 }  // namespace
@@ -163,13 +165,15 @@ void SkipLineGeneral(TextFile& f) {
 
 SkippedLine SkipLineTelling(TextFile& f, char* kept, size_t keep) {
   SkippedLine skipped;
-  skipped.lineEnd = SkipLinePassing(f, [&](const uint8_t* p, size_t n) {
+  const int end = SkipLinePassing(f, [&](const uint8_t* p, size_t n) {
     if (skipped.bytes < keep) {
       std::memcpy(kept + skipped.bytes, p, std::min<uint64_t>(n, keep - skipped.bytes));
     }
     skipped.bytes += n;
     skipped.lineFeeds += static_cast<uint32_t>(std::count(p, p + n, kLf));
   });
+  skipped.lineEnd = end > 0;
+  skipped.lineFeed = end == 2;
   return skipped;
 }
 

@@ -134,12 +134,13 @@ inline void SkipLine(TextFile& f) {
 
 // SkipLine, telling what it passed over in front of the line end: the
 // count of those bytes and of the LFs among them, their first `keep` bytes
-// copied to kept, and whether a CR ended the line (else a Ctrl-Z or the
-// physical end did).
+// copied to kept, whether a CR ended the line (else a Ctrl-Z or the
+// physical end did) and whether an LF came right behind it.
 struct SkippedLine {
   uint64_t bytes = 0;
   uint32_t lineFeeds = 0;
   bool lineEnd = false;
+  bool lineFeed = false;
 };
 SkippedLine SkipLineTelling(TextFile& f, char* kept, size_t keep);
 

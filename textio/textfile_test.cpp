@@ -295,10 +295,12 @@ struct SeenLine {
   uint64_t beyond;
   uint32_t lineFeeds;
   bool lineEnd;
+  bool lineFeed;
   std::string sample;
   bool operator==(const SeenLine& o) const {
     return line == o.line && field == o.field && value == o.value && beyond == o.beyond &&
-           lineFeeds == o.lineFeeds && lineEnd == o.lineEnd && sample == o.sample;
+           lineFeeds == o.lineFeeds && lineEnd == o.lineEnd && lineFeed == o.lineFeed &&
+           sample == o.sample;
   }
 };
 
@@ -311,7 +313,8 @@ struct LineRecorder : LineObserver {
 void RecordLine(LineObserver& observer, const ObservedLine& l) {
   auto& r = static_cast<LineRecorder&>(observer);
   r.seen.push_back({(r.casesRead + l.caseIndex) * r.count + l.line, std::string(l.field),
-                    l.parse.value, l.beyond, l.lineFeeds, l.lineEnd, std::string(l.sample)});
+                    l.parse.value, l.beyond, l.lineFeeds, l.lineEnd, l.lineFeed,
+                    std::string(l.sample)});
 }
 
 // Reads the data in cases as the driver does, maxCases at a time with
@@ -349,7 +352,7 @@ void ExpectCasesReadLikeCalls(const std::string& data, size_t chunk, int width, 
       plainLines.push_back(
           {whole.size() - 1, text, parse.value, skipped.bytes,
            static_cast<uint32_t>(skipped.lineFeeds + std::count(text.begin(), text.end(), '\n')),
-           skipped.lineEnd,
+           skipped.lineEnd, skipped.lineFeed,
            std::string(sample, kept + std::min<uint64_t>(skipped.bytes, kLineSampleLimit - kept))});
       const size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+');
       const bool common = skipped.lineEnd && plain.Consumed(fp) == before + text.size() + 2 &&

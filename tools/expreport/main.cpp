@@ -1,7 +1,7 @@
 // expreport: the four experiment measures over the test sets of a folder in
 // one pass per file (see report.h). This file holds what touches the
-// system: the test files, read through a TextFile whose source records a
-// failed read instead of stopping the run, the outputs, and gnuplot, run as
+// system: the test files, each read by test_file.h on a thread of a few,
+// the outputs, and gnuplot, run as
 // a child with the script on its standard input and the SVG taken from its
 // standard output, so that no file name ever enters the script.
 #include <fcntl.h>
@@ -24,8 +24,8 @@
 
 #include "textio/platform.h"
 #include "tools/common/program.h"
-#include "tools/expreport/reader.h"
 #include "tools/expreport/report.h"
+#include "tools/expreport/test_file.h"
 #include "version.h"
 
 extern char** environ;
@@ -45,45 +45,6 @@ constexpr size_t kBlockSize = size_t{256} << 10;
 // Sets below this many bytes in all are read by one thread.
 constexpr uint64_t kSmallSet = uint64_t{4} << 20;
 
-// One pass over t.<size>: its bytes read in large blocks, each block read
-// by the programs' rules and its cases measured by the four measures. A
-// failed open or read gives the row of what the programs stop with there.
-Row ReadSize(const std::string& dir, int size, const expreport::Uniform& uniform) {
-  const std::string path = tools::JoinPath(dir, experiment::TestFileNameOf(size).text);
-  int fd = -1;
-  const textio::IoStatus opened = textio::platform::OpenForReading(path.c_str(), &fd);
-  if (!opened.ok()) {
-    return expreport::FailedRow(size, opened.code,
-                                {textio::Operation::kOpen, static_cast<uint16_t>(opened.sysError)},
-                                true, 0);
-  }
-  expreport::SizeTotals totals;
-  expreport::CaseReader reader(size, uniform, &totals);
-  // A small file needs no more than its size (and one byte to see the end).
-  struct stat info;
-  size_t blockSize = kBlockSize;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<uint64_t>(info.st_size) < kBlockSize) {
-    blockSize = static_cast<size_t>(info.st_size) + 1;
-  }
-  std::vector<uint8_t> block(blockSize);
-  for (;;) {
-    size_t n = 0;
-    const textio::IoStatus status = textio::platform::ReadBlock(fd, block.data(), block.size(), &n);
-    if (!status.ok()) {
-      textio::platform::CloseFile(fd);  // read only: nothing is lost if this fails
-      return expreport::FailedRow(
-          size, status.code, {textio::Operation::kFill, static_cast<uint16_t>(status.sysError)},
-          false, totals.cases);
-    }
-    if (n == 0) break;
-    reader.Feed(block.data(), n);
-  }
-  textio::platform::CloseFile(fd);
-  reader.Finish();
-  return expreport::MakeRow(size, totals, uniform);
-}
-
 // The processors this process may run on.
 int ProcessorsAvailable() {
   cpu_set_t set;
@@ -100,7 +61,9 @@ std::vector<Row> ReadSizes(const std::string& dir, const expreport::Uniform& uni
   std::atomic<int> next{0};
   auto work = [&] {
     for (int i; (i = next.fetch_add(1)) < kSizes;) {
-      rows[i] = ReadSize(dir, expreport::kFirstSize + i * expreport::kSizeStep, uniform);
+      const int size = expreport::kFirstSize + i * expreport::kSizeStep;
+      rows[i] = expreport::ReadTestFile(
+          tools::JoinPath(dir, experiment::TestFileNameOf(size).text), size, uniform, kBlockSize);
     }
   };
   // Small sets take less time to read than threads take to start.

@@ -1,70 +1,55 @@
-// The cases of one test file, read from its bytes as they come, block after
-// block, by the programs' reading rules: a line ends at CR (an LF right
-// behind it belongs to the line end), its field is its first 10 bytes, the
-// element the low 16 bits of ParseInteger of the field (0 for a field that
-// is no integer), cases of n lines back to back, the lines missing from the
-// last case 0, and a Ctrl-Z ends the data. While it reads, it counts what
-// these rules do to data written by other conventions (DataNotes). The
-// cases go a batch at a time to AddCases. Pure: the caller reads the file.
+// The notes on the data of one test file, kept while the programs' own
+// reader reads it (test_file.h): from the lines the reader shows its
+// observer, and from the values. Nothing here reads bytes: what the
+// reading rules do to a line, the reader says; this records it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "experiment/measures.h"
+#include "experiment/case_array.h"
+#include "textio/line_reader.h"
 #include "tools/expreport/report.h"
 
 namespace expreport {
 
-// Sees every batch of cases before the totals take it (for tests).
-using CaseSink = void (*)(const experiment::CaseArray* cases, int count, void* context);
+// A batch of cases as the reader gives them: each line's whole value.
+constexpr int kCaseBatch = 64;
+using WholeCase = int32_t[experiment::kMaxSize];
 
-class CaseReader {
+class NoteKeeper {
  public:
-  // Cases of size n (1..24) into *totals, whose notes it fills; with a
-  // uniform range given, the elements outside it are counted too.
-  CaseReader(int n, const Uniform& uniform, SizeTotals* totals, CaseSink sink = nullptr,
-             void* context = nullptr);
+  // Notes on cases of size n (1..24) into *notes; with a uniform range
+  // given, the elements outside it are counted too.
+  NoteKeeper(int n, const Uniform& uniform, DataNotes* notes);
 
-  // The next `size` bytes of the file.
-  void Feed(const uint8_t* bytes, size_t size);
+  // A line the reader read one by one, of case `caseNumber` (from 0).
+  void SeeLine(uint64_t caseNumber, const textio::ObservedLine& line);
 
-  // The end of the file: the last line and the last case, short or not.
-  void Finish();
+  // Cases firstCase, firstCase + 1, ... (from 0) with the values of their
+  // lines (all 24 of each set, those from n on to anything that fits 16
+  // bits, such as the 0 they start as); their elements, the low 16 bits of
+  // the values, go to cases.
+  void SeeCases(uint64_t firstCase, const WholeCase* values, int count,
+                experiment::CaseArray* cases);
+
+  // The end of the data, after `cases` cases: at a Ctrl-Z at byte offset
+  // ctrlZOffset with `behind` bytes behind it, or at the physical end.
+  void Finish(uint64_t cases, bool ctrlZ, uint64_t ctrlZOffset, uint64_t behind);
+
+  // Whether the last line of case `caseNumber`, when it was the last line
+  // read, reached the end of the data without a CR LF: where the data end
+  // at a read that fails, its reading needed that read.
+  bool EndsOpen(uint64_t caseNumber) const;
 
  private:
-  static constexpr int kBatch = 64;
-  static constexpr size_t kFieldWidth = 10;
-  static constexpr size_t kShown = 24;  // bytes of a line kept for a note
-
-  const uint8_t* TakeCommonLines(const uint8_t* p, const uint8_t* end);
-  void EndLine();
-  void Store(int32_t value);
-  void EndCase();
-  void Flush();
-
   int n_;
   Uniform uniform_;
-  SizeTotals* totals_;
   DataNotes& notes_;
-  CaseSink sink_;
-  void* context_;
-
-  uint64_t offset_ = 0;   // bytes fed before the current block
-  bool ended_ = false;    // a Ctrl-Z has ended the data
-  bool afterCr_ = false;  // the last byte fed was a CR that ended a line
-
-  // The line being read: its length so far, its field, its first bytes.
-  uint64_t lineLength_ = 0;
-  char field_[kFieldWidth] = {};
-  size_t fieldLength_ = 0;
-  char shown_[kShown] = {};
-  size_t shownLength_ = 0;
-
-  experiment::CaseArray batch_[kBatch];
-  int caseCount_ = 0;  // whole cases in batch_
-  int element_ = 0;    // elements of batch_[caseCount_] read
+  int missing_ = 0;
+  // The last line seen, as a number of the whole data (from 1), and
+  // whether a CR LF ended it.
+  uint64_t lastSeen_ = 0;
+  bool lastClosed_ = false;
 };
 
 }  // namespace expreport

@@ -1,0 +1,157 @@
+// One test file through the programs' own reader (see test_file.h).
+#include "tools/expreport/test_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "textio/line_reader.h"
+#include "textio/platform.h"
+#include "textio/window.h"
+#include "tools/expreport/reader.h"
+
+namespace expreport {
+namespace {
+
+constexpr int kFieldWidth = 10;  // the programs read the first 10 bytes of a line
+
+// Tops the window up to a block of 128 bytes unless the data end first,
+// its bytes moved to the front of the block; a failed read is kept and
+// ends the data.
+textio::IoStatus TopUp(textio::TextFile& f) {
+  textio::Source& s = f.source;
+  auto& b = *static_cast<BlockSource*>(s.context);
+  if (textio::WindowSize(s) >= textio::kBufferSize || b.ended) return {};
+  textio::MoveWindow(s, b.block.data());
+  size_t end = textio::WindowSize(s);
+  while (end < textio::kBufferSize && !b.ended) {
+    size_t got = 0;
+    const textio::IoStatus status = b.read(b.context, b.block.data() + end, b.block.size() - end, &got);
+    if (!status.ok()) b.failure = status;
+    b.ended = !status.ok() || got == 0;
+    end += got;
+    b.delivered += got;
+    s.aheadEnd = b.block.data() + end;
+  }
+  return {};
+}
+
+textio::IoStatus Fill(textio::TextFile& f, uint16_t* count) {
+  TopUp(f);
+  *count = textio::FillFromWindow(f);
+  return {};
+}
+
+// The observer that hands the lines read one by one to the notes.
+struct Observer : textio::LineObserver {
+  NoteKeeper* keeper = nullptr;
+  uint64_t firstCase = 0;  // of the reader's call under way
+};
+
+void SeeLine(textio::LineObserver& observer, const textio::ObservedLine& line) {
+  auto& o = static_cast<Observer&>(observer);
+  o.keeper->SeeLine(o.firstCase + static_cast<uint64_t>(line.caseIndex), line);
+}
+
+struct FileRead {
+  int fd;
+};
+
+textio::IoStatus ReadFromFile(void* context, uint8_t* into, size_t room, size_t* got) {
+  return textio::platform::ReadBlock(static_cast<FileRead*>(context)->fd, into, room, got);
+}
+
+}  // namespace
+
+BlockSource::BlockSource(Read reader, void* readerContext, size_t blockSize)
+    : read(reader), context(readerContext), block(std::max(blockSize, size_t{2} * textio::kBufferSize)) {}
+
+textio::Source BlockSource::Source() {
+  textio::Source s;
+  s.fill = Fill;
+  s.topUp = TopUp;
+  s.context = this;
+  s.ahead = s.aheadEnd = block.data();
+  return s;
+}
+
+bool BlockSource::CountRest(uint64_t* count) {
+  *count = 0;
+  while (!ended) {
+    size_t got = 0;
+    const textio::IoStatus status = read(context, block.data(), block.size(), &got);
+    if (!status.ok()) failure = status;
+    ended = !status.ok() || got == 0;
+    *count += got;
+  }
+  return failure.ok();
+}
+
+FileReading ReadCases(BlockSource& source, int n, const Uniform& uniform, CaseSink sink,
+                      void* context) {
+  FileReading reading;
+  NoteKeeper keeper(n, uniform, &reading.totals.notes);
+  textio::TextFile f;
+  textio::OpenSource(f, source.Source());
+  Observer observer;
+  observer.seen = SeeLine;
+  observer.keeper = &keeper;
+  f.observer = &observer;
+
+  WholeCase values[kCaseBatch] = {};
+  int32_t* rows[kCaseBatch];
+  for (int k = 0; k < kCaseBatch; ++k) rows[k] = values[k];
+  experiment::CaseArray cases[kCaseBatch];
+  uint64_t read = 0;
+  int got;
+  do {
+    observer.firstCase = read;
+    got = textio::ReadIntegerLineCases(f, kFieldWidth, rows, n, kCaseBatch);
+    keeper.SeeCases(read, values, got, cases);
+    if (sink != nullptr && got > 0) sink(cases, got, context);
+    AddCases(reading.totals, cases, got, n);
+    read += static_cast<uint64_t>(got);
+  } while (got == kCaseBatch);
+
+  // The data end here: at a Ctrl-Z, whose offset is what was delivered
+  // less what is still unread, or at the physical end.
+  // A read that failed behind the Ctrl-Z is one the programs never make.
+  const bool ctrlZ = textio::AtCtrlZ(f);
+  if (!ctrlZ && !source.failure.ok()) {
+    // A last case that needed the failed read: the programs stop in it.
+    reading.failure = source.failure;
+    reading.casesBeforeFailure = read - (read > 0 && keeper.EndsOpen(read - 1) ? 1 : 0);
+    return reading;
+  }
+  const uint64_t unread = static_cast<uint64_t>(f.end - f.pos) + textio::WindowSize(f.source);
+  uint64_t rest = 0;
+  if (ctrlZ) source.CountRest(&rest);
+  keeper.Finish(read, ctrlZ, source.delivered - unread, unread - (ctrlZ ? 1 : 0) + rest);
+  return reading;
+}
+
+Row ReadTestFile(const std::string& path, int size, const Uniform& uniform, size_t blockSize) {
+  FileRead file{-1};
+  const textio::IoStatus opened = textio::platform::OpenForReading(path.c_str(), &file.fd);
+  if (!opened.ok()) {
+    return FailedRow(size, opened.code,
+                     {textio::Operation::kOpen, static_cast<uint16_t>(opened.sysError)}, true, 0);
+  }
+  // A small file needs no more than its size (and one byte to see the end).
+  struct stat info;
+  if (fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<uint64_t>(info.st_size) < blockSize) {
+    blockSize = static_cast<size_t>(info.st_size) + 1;
+  }
+  BlockSource source(ReadFromFile, &file, blockSize);
+  const FileReading reading = ReadCases(source, size, uniform);
+  textio::platform::CloseFile(file.fd);  // read only: nothing is lost if this fails
+  if (!reading.failure.ok()) {
+    return FailedRow(size, reading.failure.code,
+                     {textio::Operation::kFill, static_cast<uint16_t>(reading.failure.sysError)},
+                     false, reading.casesBeforeFailure);
+  }
+  return MakeRow(size, reading.totals, uniform);
+}
+
+}  // namespace expreport
