@@ -5,7 +5,8 @@
 #include "experiment/driver.h"
 
 namespace {
-void SumsOfValues(const experiment::CaseArray* cases, int count, int n, int16_t* sums) {
+void SumsOfValues(const experiment::CaseArray* cases, int count, int n, int16_t* sums,
+                  const experiment::MeasureForm&) {
   for (int k = 0; k < count; ++k) {
     int16_t sum = 0;
     for (int i = 1; i <= n; ++i) sum = experiment::Wrap16(sum + cases[k].element[i]);
@@ -14,4 +15,4 @@ void SumsOfValues(const experiment::CaseArray* cases, int count, int n, int16_t*
 }
 }  // namespace
 
-int main() { experiment::RunProgram({SumsOfValues}); }
+int main() { experiment::RunProgram({experiment::CountKind::kWhole, SumsOfValues}); }

@@ -1,6 +1,7 @@
-// The four measures on cases of size 24: values 1..10 as gentests writes
-// them by default, and for CountRounds also values 1..32767, whose cases
-// of mostly distinct values take the most rounds. One case per iteration.
+// The four measures on cases of size 24, one by one and all four in one
+// pass: values 1..10 as gentests writes them by default, and for
+// CountRounds also values 1..32767, whose cases of mostly distinct values
+// take the most rounds. One case per iteration.
 #include "bench/micro.h"
 #include "experiment/measures.h"
 
@@ -49,6 +50,11 @@ void RegisterMeasureBenchmarks() {
   });
   RegisterWalk("PairScanCount/Real", [&d](size_t i) {
     benchmark::DoNotOptimize(experiment::PairScanCount(d.small[i], kSize));
+  });
+  RegisterWalk("AllCounts/Real", [&d](size_t i) {
+    experiment::FourCounts counts;
+    experiment::AllCountsBatch(&d.small[i], 1, kSize, &counts);
+    benchmark::DoNotOptimize(counts);
   });
 }
 

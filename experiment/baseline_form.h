@@ -6,15 +6,19 @@
 //     from n on may be set too, and every use cuts them off);
 //   static int EqualOrderedPairs(const Values& x, int n): the ordered pairs
 //     (i, j) below n with x.v[i] == x.v[j], the pairs (i, i) included;
+//   static int FindEqualMasksCounting(const Values& x, int n, uint32_t* equal):
+//     FindEqualMasks, returning EqualOrderedPairs from the same compares;
 //   static bool AllPositive(const Values& x, int n).
 // Cases of small values, the common kind, count pairs and distinct values
-// by value instead. Everything is file-local to the form that includes it.
+// by value instead; the three counts in one pass come from one set of
+// masks. Everything is file-local to the form that includes it.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 #include "experiment/case_array.h"
+#include "experiment/forms.h"
 #include "experiment/sized_batch.h"
 
 namespace experiment {
@@ -124,6 +128,35 @@ struct BaselineForm {
     }
   };
 
+  // All three from one set of masks: the equal elements before element i
+  // are its equal pairs j < i, and none means that it is the first of its
+  // value, one of the distinct ones. With the popcount instruction the
+  // pairs are counted in the masks; without it (where each popcount is a
+  // call) with the compares that find them.
+  template <int kSize>
+  struct AllCountsCase {
+    static CaseCounts Run(const CaseArray& a, int n) {
+      const int size = kSize > 0 ? kSize : n;
+      const Values x = CopyValues(a, size);
+      uint32_t equal[kMaxSize];
+      int pairs = 0, firsts = 0;
+#ifdef __POPCNT__
+      Steps::FindEqualMasks(x, size, equal);
+      for (int i = 0; i < size; ++i) {
+        const uint32_t before = equal[i] & ((uint32_t{1} << i) - 1);
+        pairs += __builtin_popcount(before);
+        firsts += before == 0;
+      }
+#else
+      pairs = (Steps::FindEqualMasksCounting(x, size, equal) - size) / 2;
+      for (int i = 0; i < size; ++i) firsts += (equal[i] & ((uint32_t{1} << i) - 1)) == 0;
+#endif
+      const int distinct = Steps::AllPositive(x, size) ? firsts : -1;
+      return {static_cast<int16_t>(distinct), static_cast<int16_t>(ScanMasks(equal, size)),
+              static_cast<int16_t>(pairs)};
+    }
+  };
+
   static void DistinctPositiveBatch(const CaseArray* cases, int count, int n, int16_t* out) {
     RunBatch<DistinctPositiveCase>(cases, count, n, out);
   }
@@ -132,6 +165,9 @@ struct BaselineForm {
   }
   static void EqualPairsBatch(const CaseArray* cases, int count, int n, int16_t* out) {
     RunBatch<EqualPairsCase>(cases, count, n, out);
+  }
+  static void AllCountsBatch(const CaseArray* cases, int count, int n, CaseCounts* out) {
+    RunBatch<AllCountsCase>(cases, count, n, out);
   }
 };
 

@@ -3,7 +3,6 @@
 // the total reset per size, and the average line in code page 866.
 #include "experiment/driver.h"
 
-#include "real/checked.h"
 #include "textio/textio.h"
 #include "textio/usage.h"
 
@@ -50,27 +49,22 @@ void WriteAverage(int n, real::Real total) {
 void RunSize(CaseMeasure measure, int n) {
   const TestFileName name = TestFileNameOf(n);
   textio::OpenText(testFile, std::string_view(name.text, name.length));
+  const MeasureForm& form = ChosenForm();
   int16_t integerTotal = 0;
-  real::Real realTotal;
   HalvesTotal halvesTotal;
   int cases;
   do {
     cases = textio::ReadIntegerLineCases(testFile, kFieldWidth, caseRows.row, n, kBatch);
     int16_t counts[kBatch];
-    if (measure.halves) {
-      measure.halves(caseArrays, cases, n, counts);
-      halvesTotal.AddEach(counts, cases);
-    } else if (measure.real) {
-      for (int k = 0; k < cases; ++k) {
-        realTotal = real::checked::RealAdd(realTotal, measure.real(caseArrays[k], n));
-      }
+    measure.batch(caseArrays, cases, n, counts, form);
+    if (measure.kind == CountKind::kHalves) {
+      AddEachHalves(halvesTotal, counts, cases);
     } else {
-      measure.integers(caseArrays, cases, n, counts);
       for (int k = 0; k < cases; ++k) integerTotal = Wrap16(integerTotal + counts[k]);
     }
   } while (cases == kBatch);
-  if (measure.halves) realTotal = halvesTotal.Total();
-  WriteAverage(n, measure.real ? realTotal : real::RealFromInteger(integerTotal));
+  WriteAverage(n, measure.kind == CountKind::kHalves ? TotalOf(halvesTotal)
+                                                     : real::RealFromInteger(integerTotal));
   textio::CloseText(testFile);
 }
 

@@ -13,15 +13,20 @@
 
 namespace experiment {
 
-// A measure gives 16-bit counts, or a Real one per case (with a Real
-// total). Counts come for a batch of cases at a time, cases[0..count) of
-// size n in out[0..count). A Real count that is always a whole number of
-// halves may come as that number too (halves, with real(a, n) exactly its
-// half), which the total then adds as an integer.
+// A measure gives 16-bit counts for a batch of cases at a time, cases[0..count)
+// of size n in out[0..count), by the given form of the measures. Its kind
+// says what a count is and how the total adds it: a plain count, added to a
+// 16-bit total with wrap-around; or a number of halves (the Real count being
+// exactly its half), added to a Real total (HalvesTotal), the same Real as
+// adding the counts' Reals one by one.
+using BatchMeasure = void (*)(const CaseArray* cases, int count, int n, int16_t* out,
+                              const MeasureForm& form);
+
+enum class CountKind { kWhole, kHalves };
+
 struct CaseMeasure {
-  void (*integers)(const CaseArray* cases, int count, int n, int16_t* out) = nullptr;
-  real::Real (*real)(const CaseArray& a, int n) = nullptr;
-  void (*halves)(const CaseArray* cases, int count, int n, int16_t* out) = nullptr;
+  CountKind kind;
+  BatchMeasure batch;
 };
 
 // Reads one case of size n from f into elements 1..n: n lines, each read

@@ -145,6 +145,15 @@ inline __attribute__((always_inline)) bool FitInBytes(const Avx2Values& w, int n
   return _bzhi_u32(~fit, static_cast<unsigned>(n)) == 0;
 }
 
+// True when elements 1..n are all above 0 (one bit a lane in each compare;
+// the middle one's high half is 0).
+inline __attribute__((always_inline)) bool AllPositive(const Avx2Values& w, int n) {
+  const uint32_t positive = static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_packs_epi16(_mm256_cmpgt_epi16(w.outer, _mm256_setzero_si256()),
+                         _mm256_cmpgt_epi16(w.middle, _mm256_setzero_si256()))));
+  return _bzhi_u32(~positive, static_cast<unsigned>(n)) == 0;
+}
+
 // The case's values as bytes, in order (lanes 24..31: 0, cut off like the
 // others).
 inline __attribute__((always_inline)) __m256i PackedBytes(const Avx2Values& w) {
@@ -211,6 +220,20 @@ inline __attribute__((always_inline)) __m256i PairsAtDistances(__m256i b, __m256
   return count;
 }
 
+// The index of each byte lane, 0 to 31.
+inline __attribute__((always_inline)) __m256i ByteLanes() {
+  return _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                          21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+}
+
+// The sum of the 32 unsigned bytes.
+inline __attribute__((always_inline)) int SumOfBytes(__m256i x) {
+  const __m256i sums = _mm256_sad_epu8(x, _mm256_setzero_si256());  // four 64-bit sums
+  const __m128i half =
+      _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return static_cast<int>(_mm_cvtsi128_si64(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half))));
+}
+
 // The equal pairs j < i of a case of values 0..126 (size kSize), by
 // distance: lane i counts the j = i - d before it with its value.
 template <int kSize>
@@ -218,13 +241,8 @@ inline __attribute__((always_inline)) int PairsByDistance(const Avx2Values& w) {
   const __m256i b = _mm256_add_epi8(PackedBytes(w), _mm256_set1_epi8(1));
   const __m256i lowInHigh = _mm256_permute2x128_si256(b, b, 0x08);
   __m256i count = PairsAtDistances(b, lowInHigh, std::make_integer_sequence<int, kSize - 1>());
-  const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                        17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-  count = _mm256_and_si256(count, _mm256_cmpgt_epi8(_mm256_set1_epi8(kSize), lane));
-  const __m256i sums = _mm256_sad_epu8(count, _mm256_setzero_si256());  // four 64-bit sums
-  const __m128i half =
-      _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-  return static_cast<int>(_mm_cvtsi128_si64(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half))));
+  count = _mm256_and_si256(count, _mm256_cmpgt_epi8(_mm256_set1_epi8(kSize), ByteLanes()));
+  return SumOfBytes(count);
 }
 
 // True when elements 1..n all lie in 0..126.
@@ -300,11 +318,7 @@ template <int kSize>
 inline __attribute__((always_inline)) int DistinctByMasks(const CaseArray& a, int n) {
   const int16_t* e = OpaqueElements(a);
   const Avx2Values w = LoadAvx2<kSize>(a, e, n);
-  // One bit a lane above 0 in each compare (the middle one's high half is 0).
-  const uint32_t outer = static_cast<uint32_t>(_mm256_movemask_epi8(
-      _mm256_packs_epi16(_mm256_cmpgt_epi16(w.outer, _mm256_setzero_si256()),
-                         _mm256_cmpgt_epi16(w.middle, _mm256_setzero_si256()))));
-  if (_bzhi_u32(~outer, static_cast<unsigned>(n)) != 0) return -1;
+  if (!AllPositive(w, n)) return -1;
   const int size = kSize > 0 ? kSize : n;
   int distinct = 1;
 #pragma GCC unroll 24
@@ -326,6 +340,68 @@ struct DistinctPositiveCase {
   }
 };
 
+// The compares of AllCountsCase: each element against the whole case, in
+// 32 byte lanes of -1 (equal) and 0. As bytes, all 32 lanes in one compare
+// (for values that fit, as ScanBytes), or as words, packed to bytes (as
+// EqualTo).
+struct ByteCompares {
+  __m256i bytes;
+  inline __attribute__((always_inline)) __m256i With(int16_t e) const {
+    return _mm256_cmpeq_epi8(_mm256_set1_epi8(static_cast<char>(e)), bytes);
+  }
+};
+
+struct WordCompares {
+  Avx2Values w;
+  inline __attribute__((always_inline)) __m256i With(int16_t e) const {
+    const __m256i broadcast = _mm256_set1_epi16(e);
+    return _mm256_packs_epi16(_mm256_cmpeq_epi16(broadcast, w.outer),
+                              _mm256_cmpeq_epi16(broadcast, w.middle));
+  }
+};
+
+// The three counts of a case from one compare per element, element by
+// element. The compare's mask takes the step of the bounded scan (as
+// ScanWords), whose chain of BZHI and popcount sets the pace; beside it,
+// the compare itself, cut to the lanes after the element, adds to a count
+// per lane of the equal elements before it (at most 23, a byte). In the end
+// those counts, the lanes from n on cut off, are the equal pairs j < i lane
+// by lane, and a lane that counts none is the first of its value.
+template <int kSize, class Compares>
+inline __attribute__((always_inline)) CaseCounts CountsOf(const int16_t* e, int n, bool positive,
+                                                          Compares compares) {
+  const int size = kSize > 0 ? kSize : n;
+  const __m256i lane = ByteLanes();
+  unsigned c = static_cast<unsigned>(size);
+  __m256i before = _mm256_setzero_si256();
+#pragma GCC unroll 24
+  for (int i = 0; i < size; ++i) {
+    const __m256i equal = compares.With(e[i]);
+    const uint32_t kept = static_cast<uint32_t>(_mm256_movemask_epi8(equal)) ^ ~(uint32_t{1} << i);
+    c = static_cast<unsigned>(__builtin_popcount(_bzhi_u32(kept, c)));
+    const __m256i after = _mm256_cmpgt_epi8(lane, _mm256_set1_epi8(static_cast<char>(i)));
+    before = _mm256_sub_epi8(before, _mm256_and_si256(equal, after));
+  }
+  before =
+      _mm256_and_si256(before, _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(size)), lane));
+  const uint32_t none = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(before, _mm256_setzero_si256())));
+  const int firsts = __builtin_popcount(_bzhi_u32(none, static_cast<unsigned>(size)));
+  return {static_cast<int16_t>(positive ? firsts : -1), static_cast<int16_t>(c),
+          static_cast<int16_t>(SumOfBytes(before))};
+}
+
+template <int kSize>
+struct AllCountsCase {
+  static inline __attribute__((always_inline)) CaseCounts Run(const CaseArray& a, int n) {
+    const int16_t* e = OpaqueElements(a);
+    const Avx2Values w = LoadAvx2<kSize>(a, e, n);
+    const bool positive = AllPositive(w, n);
+    if (FitInBytes(w, n)) return CountsOf<kSize>(e, n, positive, ByteCompares{PackedBytes(w)});
+    return CountsOf<kSize>(e, n, positive, WordCompares{w});
+  }
+};
+
 void DistinctPositiveBatch(const CaseArray* cases, int count, int n, int16_t* out) {
   RunBatch<DistinctPositiveCase>(cases, count, n, out);
 }
@@ -338,8 +414,13 @@ void EqualPairsBatch(const CaseArray* cases, int count, int n, int16_t* out) {
   RunBatch<EqualPairsCase>(cases, count, n, out);
 }
 
+void AllCountsBatch(const CaseArray* cases, int count, int n, CaseCounts* out) {
+  RunBatch<AllCountsCase>(cases, count, n, out);
+}
+
 }  // namespace
 
-const MeasureForm kAvx2Form = {"avx2", DistinctPositiveBatch, BoundedScanBatch, EqualPairsBatch};
+const MeasureForm kAvx2Form = {"avx2", DistinctPositiveBatch, BoundedScanBatch, EqualPairsBatch,
+                               AllCountsBatch};
 
 }  // namespace experiment

@@ -16,6 +16,20 @@ struct PlainSteps {
     }
   }
 
+  static int FindEqualMasksCounting(const Values& x, int n, uint32_t* equal) {
+    int pairs = 0;
+    for (int i = 0; i < n; ++i) {
+      uint32_t m = 0;
+      for (int j = 0; j < n; ++j) {
+        const bool same = x.v[j] == x.v[i];
+        m |= uint32_t{same && j != i} << j;
+        pairs += same;
+      }
+      equal[i] = m;
+    }
+    return pairs;
+  }
+
   static int EqualOrderedPairs(const Values& x, int n) {
     int pairs = 0;
     for (int i = 0; i < n; ++i)
@@ -35,6 +49,6 @@ using Plain = BaselineForm<PlainSteps>;
 }  // namespace
 
 const MeasureForm kPlainForm = {"plain", Plain::DistinctPositiveBatch, Plain::BoundedScanBatch,
-                                Plain::EqualPairsBatch};
+                                Plain::EqualPairsBatch, Plain::AllCountsBatch};
 
 }  // namespace experiment

@@ -6,6 +6,6 @@
 namespace experiment {
 
 const MeasureForm kSse2Form = {"sse2", Sse2::DistinctPositiveBatch, Sse2::BoundedScanBatch,
-                               Sse2::EqualPairsBatch};
+                               Sse2::EqualPairsBatch, Sse2::AllCountsBatch};
 
 }  // namespace experiment

@@ -6,6 +6,7 @@
 namespace experiment {
 
 const MeasureForm kSse2PopcountForm = {"sse2+popcnt", Sse2::DistinctPositiveBatch,
-                                       Sse2::BoundedScanBatch, Sse2::EqualPairsBatch};
+                                       Sse2::BoundedScanBatch, Sse2::EqualPairsBatch,
+                                       Sse2::AllCountsBatch};
 
 }  // namespace experiment

@@ -15,6 +15,17 @@ namespace experiment {
 // elements 1..n of each case only and changes none.
 using BatchKernel = void (*)(const CaseArray* cases, int count, int n, int16_t* out);
 
+// The three counts of one case from which all four measures follow, each
+// what the kernel of the same name below gives.
+struct CaseCounts {
+  int16_t distinct;    // distinctPositiveBatch: -1 for a case holding 0 or a negative value
+  int16_t scan;        // boundedScanBatch: the c of BoundedPairScan
+  int16_t equalPairs;  // equalPairsBatch
+};
+
+// The same contract as BatchKernel, with the three counts of each case.
+using CountsKernel = void (*)(const CaseArray* cases, int count, int n, CaseCounts* out);
+
 struct MeasureForm {
   const char* name;
   // The distinct values of a case of positive values; -1 for a case that
@@ -24,6 +35,9 @@ struct MeasureForm {
   BatchKernel boundedScanBatch;
   // The number of pairs j < i with equal elements.
   BatchKernel equalPairsBatch;
+  // The three above in one pass over each case, the equal-value relation
+  // worked out once for all three.
+  CountsKernel allCountsBatch;
 };
 
 // A form of this build and whether this processor has its instructions

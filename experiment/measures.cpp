@@ -1,8 +1,9 @@
 // The four measures from the batch kernels of a form (forms.h): the rounds
 // are the distinct values of a case of positive values (a case holding 0
 // or a negative value goes through the rounds themselves), the pair counts
-// follow from the bounded scan and the equal pairs. The form is chosen once,
-// the first of the build's forms that the processor runs.
+// follow from the bounded scan and the equal pairs, and all four come from
+// the three counts of one pass too. The form is chosen once, the first of
+// the build's forms that the processor runs.
 #include "experiment/measures.h"
 
 #include <cstring>
@@ -51,11 +52,21 @@ HalfTable MakeHalfTable() {
 const HalfTable halfTable = MakeHalfTable();
 
 // A batch form over one case.
-template <void (*Batch)(const MeasureForm&, const CaseArray*, int, int, int16_t*)>
+template <void (*Batch)(const CaseArray*, int, int, int16_t*, const MeasureForm&)>
 int16_t OneCase(const MeasureForm& form, const CaseArray& a, int n) {
   int16_t result;
-  Batch(form, &a, 1, n, &result);
+  Batch(&a, 1, n, &result, form);
   return result;
+}
+
+// The rounds from the distinct values of a case of positive values, else
+// (a distinct count of -1) from the rounds themselves on a copy of
+// elements 1..n (the only ones that a caller need hand in).
+inline int16_t RoundsOf(const CaseArray& a, int n, int16_t distinct) {
+  if (distinct >= 0) return distinct;
+  CaseArray work;
+  std::memcpy(work.element + 1, a.element + 1, sizeof(int16_t) * static_cast<size_t>(n));
+  return literal::CountRounds(work, n);
 }
 
 }  // namespace
@@ -65,39 +76,55 @@ const MeasureForm& ChosenForm() {
   return chosen;
 }
 
-void CountRoundsBatch(const MeasureForm& form, const CaseArray* cases, int count, int n,
-                      int16_t* rounds) {
-  RunKernel(form.distinctPositiveBatch, cases, count, n, rounds);
-  for (int k = 0; k < count; ++k) {
-    if (rounds[k] < 0) {
-      CaseArray work = cases[k];
-      rounds[k] = literal::CountRounds(work, n);
-    }
-  }
+int16_t PairDivFromScan(int n, int c) {
+  return Wrap16(c + (n - c) / 2);  // n - c >= 0, so the division rounds down
 }
 
-void PairHalfHalvesBatch(const MeasureForm& form, const CaseArray* cases, int count, int n,
-                         int16_t* halves) {
+void CountRoundsBatch(const CaseArray* cases, int count, int n, int16_t* rounds,
+                      const MeasureForm& form) {
+  RunKernel(form.distinctPositiveBatch, cases, count, n, rounds);
+  for (int k = 0; k < count; ++k) rounds[k] = RoundsOf(cases[k], n, rounds[k]);
+}
+
+void PairHalfHalvesBatch(const CaseArray* cases, int count, int n, int16_t* halves,
+                         const MeasureForm& form) {
   RunKernel(form.boundedScanBatch, cases, count, n, halves);
   for (int k = 0; k < count; ++k) halves[k] = static_cast<int16_t>(n + halves[k]);
 }
 
-void PairDivCountBatch(const MeasureForm& form, const CaseArray* cases, int count, int n,
-                       int16_t* counts) {
+void PairDivCountBatch(const CaseArray* cases, int count, int n, int16_t* counts,
+                       const MeasureForm& form) {
   RunKernel(form.boundedScanBatch, cases, count, n, counts);
-  for (int k = 0; k < count; ++k) {
-    const int c = counts[k];
-    counts[k] = Wrap16(c + (n - c) / 2);  // n - c >= 0, so the division rounds down
-  }
+  for (int k = 0; k < count; ++k) counts[k] = PairDivFromScan(n, counts[k]);
 }
 
-void PairScanCountBatch(const MeasureForm& form, const CaseArray* cases, int count, int n,
-                        int16_t* counts) {
+void PairScanCountBatch(const CaseArray* cases, int count, int n, int16_t* counts,
+                        const MeasureForm& form) {
   RunKernel(form.equalPairsBatch, cases, count, n, counts);
   for (int k = 0; k < count; ++k) counts[k] = Wrap16(n - counts[k]);
 }
 
-int16_t CountRounds(const MeasureForm& form, CaseArray& a, int n) {
+void AllCountsBatch(const CaseArray* cases, int count, int n, FourCounts* out,
+                    const MeasureForm& form) {
+  // The kernel's counts a part of the batch at a time, on the stack.
+  constexpr int kPart = 64;
+  CaseCounts counts[kPart];
+  for (int done = 0; done < count; done += kPart) {
+    const int size = count - done < kPart ? count - done : kPart;
+    if (n >= 1) {
+      form.allCountsBatch(cases + done, size, n, counts);
+    } else {
+      std::memset(counts, 0, sizeof(CaseCounts) * static_cast<size_t>(size));
+    }
+    for (int k = 0; k < size; ++k) {
+      const CaseCounts& c = counts[k];
+      out[done + k] = {RoundsOf(cases[done + k], n, c.distinct), static_cast<int16_t>(n + c.scan),
+                       PairDivFromScan(n, c.scan), Wrap16(n - c.equalPairs)};
+    }
+  }
+}
+
+int16_t CountRounds(CaseArray& a, int n, const MeasureForm& form) {
   int16_t distinct;
   RunKernel(form.distinctPositiveBatch, &a, 1, n, &distinct);
   // A 0 or a negative value takes the rounds themselves.
@@ -106,62 +133,30 @@ int16_t CountRounds(const MeasureForm& form, CaseArray& a, int n) {
   return distinct;
 }
 
-int16_t CountRoundsCase(const MeasureForm& form, const CaseArray& a, int n) {
+int16_t CountRoundsCase(const CaseArray& a, int n, const MeasureForm& form) {
   return OneCase<CountRoundsBatch>(form, a, n);
 }
 
-int16_t BoundedPairScan(const MeasureForm& form, const CaseArray& a, int n) {
+int16_t BoundedPairScan(const CaseArray& a, int n, const MeasureForm& form) {
   int16_t c;
   RunKernel(form.boundedScanBatch, &a, 1, n, &c);
   return c;
 }
 
-real::Real PairHalfCount(const MeasureForm& form, const CaseArray& a, int n) {
-  return halfTable.value[n][BoundedPairScan(form, a, n)];  // 0 <= c <= n
+real::Real PairHalfCount(const CaseArray& a, int n, const MeasureForm& form) {
+  return halfTable.value[n][BoundedPairScan(a, n, form)];  // 0 <= c <= n
 }
 
-int PairHalfHalves(const MeasureForm& form, const CaseArray& a, int n) {
+int PairHalfHalves(const CaseArray& a, int n, const MeasureForm& form) {
   return OneCase<PairHalfHalvesBatch>(form, a, n);
 }
 
-int16_t PairDivCount(const MeasureForm& form, const CaseArray& a, int n) {
+int16_t PairDivCount(const CaseArray& a, int n, const MeasureForm& form) {
   return OneCase<PairDivCountBatch>(form, a, n);
 }
 
-int16_t PairScanCount(const MeasureForm& form, const CaseArray& a, int n) {
+int16_t PairScanCount(const CaseArray& a, int n, const MeasureForm& form) {
   return OneCase<PairScanCountBatch>(form, a, n);
-}
-
-// The same on the chosen form.
-
-int16_t CountRounds(CaseArray& a, int n) { return CountRounds(ChosenForm(), a, n); }
-
-int16_t CountRoundsCase(const CaseArray& a, int n) { return CountRoundsCase(ChosenForm(), a, n); }
-
-int16_t BoundedPairScan(const CaseArray& a, int n) { return BoundedPairScan(ChosenForm(), a, n); }
-
-real::Real PairHalfCount(const CaseArray& a, int n) { return PairHalfCount(ChosenForm(), a, n); }
-
-int PairHalfHalves(const CaseArray& a, int n) { return PairHalfHalves(ChosenForm(), a, n); }
-
-int16_t PairDivCount(const CaseArray& a, int n) { return PairDivCount(ChosenForm(), a, n); }
-
-int16_t PairScanCount(const CaseArray& a, int n) { return PairScanCount(ChosenForm(), a, n); }
-
-void CountRoundsBatch(const CaseArray* cases, int count, int n, int16_t* out) {
-  CountRoundsBatch(ChosenForm(), cases, count, n, out);
-}
-
-void PairHalfHalvesBatch(const CaseArray* cases, int count, int n, int16_t* out) {
-  PairHalfHalvesBatch(ChosenForm(), cases, count, n, out);
-}
-
-void PairDivCountBatch(const CaseArray* cases, int count, int n, int16_t* out) {
-  PairDivCountBatch(ChosenForm(), cases, count, n, out);
-}
-
-void PairScanCountBatch(const CaseArray* cases, int count, int n, int16_t* out) {
-  PairScanCountBatch(ChosenForm(), cases, count, n, out);
 }
 
 }  // namespace experiment

@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <numeric>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "experiment/forms.h"
@@ -87,8 +89,8 @@ TEST(CountRounds, CountsTheRounds) {
       int n = static_cast<int>(row.values.size());
       const std::string label = std::string(form->name) + ", case starting " +
                                 std::to_string(row.values[0]) + " of size " + std::to_string(n);
-      EXPECT_EQ(CountRoundsCase(*form, a, n), row.rounds) << label;
-      EXPECT_EQ(CountRounds(*form, a, n), row.rounds) << label;
+      EXPECT_EQ(CountRoundsCase(a, n, *form), row.rounds) << label;
+      EXPECT_EQ(CountRounds(a, n, *form), row.rounds) << label;
       ExpectCanariesKept(a, n);
       // Positive values are all removed in the end.
       if (*std::min_element(row.values.begin(), row.values.end()) > 0) {
@@ -149,15 +151,44 @@ TEST(PairMeasures, WorkedCases) {
       int n = static_cast<int>(row.values.size());
       const CaseArray before = a;
       const std::string label = std::string(form->name) + ", " + std::to_string(row.values[0]);
-      EXPECT_EQ(BoundedPairScan(*form, a, n), row.bounded) << label;
+      EXPECT_EQ(BoundedPairScan(a, n, *form), row.bounded) << label;
       real::Real twice =
-          real::RealMultiply(PairHalfCount(*form, a, n), real::RealFromInteger(2)).value;
+          real::RealMultiply(PairHalfCount(a, n, *form), real::RealFromInteger(2)).value;
       EXPECT_EQ(twice, real::RealFromInteger(row.twiceHalf)) << label;
-      EXPECT_EQ(PairDivCount(*form, a, n), row.div) << label;
-      EXPECT_EQ(PairScanCount(*form, a, n), row.scan) << label;
+      EXPECT_EQ(PairDivCount(a, n, *form), row.div) << label;
+      EXPECT_EQ(PairScanCount(a, n, *form), row.scan) << label;
       for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(a.element[i], before.element[i]);  // unchanged
     }
   }
+}
+
+// The distinct values of a case of positive values, -1 for a case holding
+// 0 or a negative value; and the pairs j < i with equal elements.
+int DistinctPositive(const CaseArray& a, int n) {
+  const std::vector<int16_t> values(a.element + 1, a.element + 1 + n);
+  if (std::any_of(values.begin(), values.end(), [](int16_t v) { return v <= 0; })) return -1;
+  return static_cast<int>(std::set<int16_t>(values.begin(), values.end()).size());
+}
+
+int EqualPairs(const CaseArray& a, int n) {
+  int pairs = 0;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j < i; ++j) pairs += a.element[i] == a.element[j];
+  return pairs;
+}
+
+// The four counts of AllCountsBatch and the three of the form's kernel for
+// one case, against the literal forms and the definitions.
+void ExpectAllCountsOf(const CaseArray& a, int n, const FourCounts& four, const CaseCounts& three,
+                       const std::string& label) {
+  CaseArray work = a;
+  EXPECT_EQ(four.rounds, literal::CountRounds(work, n)) << label;
+  EXPECT_EQ(four.halves, n + literal::BoundedPairScan(a, n)) << label;
+  EXPECT_EQ(four.pairDiv, literal::PairDivCount(a, n)) << label;
+  EXPECT_EQ(four.pairScan, literal::PairScanCount(a, n)) << label;
+  EXPECT_EQ(three.distinct, DistinctPositive(a, n)) << label;
+  EXPECT_EQ(three.scan, literal::BoundedPairScan(a, n)) << label;
+  EXPECT_EQ(three.equalPairs, EqualPairs(a, n)) << label;
 }
 
 // The batch forms over the case, the case reversed and the case again give
@@ -168,16 +199,21 @@ void ExpectBatchSameAsEach(const MeasureForm& form, const CaseArray& a, int n,
   std::reverse(cases[1].element + 1, cases[1].element + 1 + n);
   const CaseArray before[3] = {cases[0], cases[1], cases[2]};
   int16_t rounds[3], halves[3], div[3], scan[3];
-  CountRoundsBatch(form, cases, 3, n, rounds);
-  PairHalfHalvesBatch(form, cases, 3, n, halves);
-  PairDivCountBatch(form, cases, 3, n, div);
-  PairScanCountBatch(cases, 3, n, scan);
+  FourCounts four[3];
+  CaseCounts three[3];
+  CountRoundsBatch(cases, 3, n, rounds, form);
+  PairHalfHalvesBatch(cases, 3, n, halves, form);
+  PairDivCountBatch(cases, 3, n, div, form);
+  PairScanCountBatch(cases, 3, n, scan, form);
+  AllCountsBatch(cases, 3, n, four, form);
+  form.allCountsBatch(cases, 3, n, three);
   for (int k = 0; k < 3; ++k) {
     CaseArray work = cases[k];
     EXPECT_EQ(rounds[k], literal::CountRounds(work, n)) << label << ", case " << k;
     EXPECT_EQ(halves[k], n + literal::BoundedPairScan(cases[k], n)) << label << ", case " << k;
     EXPECT_EQ(div[k], literal::PairDivCount(cases[k], n)) << label << ", case " << k;
     EXPECT_EQ(scan[k], literal::PairScanCount(cases[k], n)) << label << ", case " << k;
+    ExpectAllCountsOf(cases[k], n, four[k], three[k], label + ", case " + std::to_string(k));
     for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(cases[k].element[i], before[k].element[i]);
   }
 }
@@ -190,19 +226,19 @@ void ExpectSameAsLiteral(const MeasureForm& form, const std::vector<int>& values
   CaseArray a = Case(values);
   int n = static_cast<int>(values.size());
   const std::string label = std::string(form.name) + ", " + caseLabel;
-  EXPECT_EQ(BoundedPairScan(form, a, n), literal::BoundedPairScan(a, n)) << label;
-  EXPECT_EQ(PairHalfCount(form, a, n), literal::PairHalfCount(a, n)) << label;
+  EXPECT_EQ(BoundedPairScan(a, n, form), literal::BoundedPairScan(a, n)) << label;
+  EXPECT_EQ(PairHalfCount(a, n, form), literal::PairHalfCount(a, n)) << label;
   EXPECT_EQ(
-      PairHalfCount(form, a, n),
-      real::RealDivide(real::RealFromInteger(PairHalfHalves(form, a, n)), real::RealFromInteger(2))
+      PairHalfCount(a, n, form),
+      real::RealDivide(real::RealFromInteger(PairHalfHalves(a, n, form)), real::RealFromInteger(2))
           .value)
       << label;
-  EXPECT_EQ(PairDivCount(form, a, n), literal::PairDivCount(a, n)) << label;
-  EXPECT_EQ(PairScanCount(form, a, n), literal::PairScanCount(a, n)) << label;
+  EXPECT_EQ(PairDivCount(a, n, form), literal::PairDivCount(a, n)) << label;
+  EXPECT_EQ(PairScanCount(a, n, form), literal::PairScanCount(a, n)) << label;
   CaseArray fast = a, slow = a;
-  EXPECT_EQ(CountRoundsCase(form, a, n), literal::CountRounds(slow, n)) << label;
+  EXPECT_EQ(CountRoundsCase(a, n, form), literal::CountRounds(slow, n)) << label;
   slow = a;
-  EXPECT_EQ(CountRounds(form, fast, n), literal::CountRounds(slow, n)) << label;
+  EXPECT_EQ(CountRounds(fast, n, form), literal::CountRounds(slow, n)) << label;
   for (int i = 0; i <= kMaxSize; ++i)
     EXPECT_EQ(fast.element[i], slow.element[i]) << label << " " << i;
   ExpectCanariesKept(fast, n);
@@ -306,6 +342,45 @@ TEST(MeasuresAgainstLiteral, RandomCases) {
                           "seed " + std::to_string(seed) + " trial " + std::to_string(trial));
     }
     if (HasFailure()) break;
+  }
+}
+
+// AllCountsBatch over batches longer than the part of them that the kernel
+// takes at a time, and shorter ones, each case as the literal forms count
+// it, and nothing written behind the last count.
+TEST(AllCountsBatch, LongAndShortBatches) {
+  std::mt19937_64 gen(77);
+  const int kFew[] = {0, 1, 2, 63, 64, 127, 128, 32767, -1, -128, -129, -32768};
+  for (const MeasureForm* form : FormsThatRunHere()) {
+    for (int n = 1; n <= kMaxSize; ++n) {
+      for (int count : {0, 1, 63, 64, 65, 200}) {
+        std::vector<CaseArray> cases(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) {
+          for (int i = 1; i <= n; ++i) {
+            const uint64_t r = gen();
+            // Cases of small positive values and cases of values from a few, mixed.
+            cases[static_cast<size_t>(k)].element[i] =
+                static_cast<int16_t>(k % 3 ? 1 + static_cast<int>(r % 9) : kFew[r % 12]);
+          }
+        }
+        const FourCounts canary = {-7, -7, -7, -7};
+        std::vector<FourCounts> four(static_cast<size_t>(count) + 1, canary);
+        std::vector<CaseCounts> three(static_cast<size_t>(count));
+        AllCountsBatch(cases.data(), count, n, four.data(), *form);
+        form->allCountsBatch(cases.data(), count, n, three.data());
+        const std::string label = std::string(form->name) + ", size " + std::to_string(n) +
+                                  ", batch of " + std::to_string(count);
+        for (int k = 0; k < count; ++k) {
+          ExpectAllCountsOf(cases[static_cast<size_t>(k)], n, four[static_cast<size_t>(k)],
+                            three[static_cast<size_t>(k)], label + ", case " + std::to_string(k));
+        }
+        const FourCounts& behind = four.back();
+        EXPECT_TRUE(behind.rounds == -7 && behind.halves == -7 && behind.pairDiv == -7 &&
+                    behind.pairScan == -7)
+            << label;
+        if (HasFailure()) return;
+      }
+    }
   }
 }
 

@@ -6,5 +6,5 @@ int main(int argc, char** argv) {
       argc, argv, "pairdiv",
       "The count of a case: c + (n - c) div 2, where c starts at n and drops by\n"
       "one for each equal pair of a bounded scan.\n");
-  experiment::RunProgram({experiment::PairDivCountBatch});
+  experiment::RunProgram({experiment::CountKind::kWhole, experiment::PairDivCountBatch});
 }

@@ -6,5 +6,5 @@ int main(int argc, char** argv) {
       argc, argv, "pairhalf",
       "The count of a case: (n - c) / 2 + c in real numbers, where c starts at n\n"
       "and drops by one for each equal pair of a bounded scan.\n");
-  experiment::RunProgram({nullptr, experiment::PairHalfCount, experiment::PairHalfHalvesBatch});
+  experiment::RunProgram({experiment::CountKind::kHalves, experiment::PairHalfHalvesBatch});
 }

@@ -6,5 +6,5 @@ int main(int argc, char** argv) {
       argc, argv, "pairscan",
       "The count of a case: n minus the number of equal pairs among its n\n"
       "elements.\n");
-  experiment::RunProgram({experiment::PairScanCountBatch});
+  experiment::RunProgram({experiment::CountKind::kWhole, experiment::PairScanCountBatch});
 }

@@ -13,11 +13,16 @@ namespace experiment {
 namespace {
 
 struct Sse2Steps {
-  template <int kVectors>
-  static void FindEqualMasksIn(const Values& x, int n, uint32_t* equal) {
-    __m128i w[3];
+  // With kCount, the compares are also summed lane by lane (each element
+  // against every vector), and the equal ordered pairs below n returned,
+  // as EqualOrderedPairs gives them; lanes from n on are dropped at the end
+  // (only the last vector has them).
+  template <int kVectors, bool kCount>
+  static int FindEqualMasksIn(const Values& x, int n, uint32_t* equal) {
+    __m128i w[3], sum[3];
     for (int k = 0; k < kVectors; ++k) {
       w[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(x.v + 8 * k));
+      sum[k] = _mm_setzero_si128();
     }
     const __m128i zero = _mm_setzero_si128();
     for (int i = 0; i < n; ++i) {
@@ -26,22 +31,52 @@ struct Sse2Steps {
       __m128i high = kVectors > 1 ? _mm_cmpeq_epi16(e, w[1]) : zero;
       // Packing turns the 16-bit lanes of -1 and 0 into bytes, one mask bit each.
       uint32_t m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+      if constexpr (kCount) {
+        sum[0] = _mm_sub_epi16(sum[0], low);
+        if (kVectors > 1) sum[1] = _mm_sub_epi16(sum[1], high);
+      }
       if (kVectors > 2) {
-        __m128i top = _mm_packs_epi16(_mm_cmpeq_epi16(e, w[2]), zero);
+        __m128i third = _mm_cmpeq_epi16(e, w[2]);
+        if constexpr (kCount) sum[2] = _mm_sub_epi16(sum[2], third);
+        __m128i top = _mm_packs_epi16(third, zero);
         m |= static_cast<uint32_t>(_mm_movemask_epi8(top)) << 16;
       }
       equal[i] = m & ~(uint32_t{1} << i);
     }
+    if constexpr (!kCount) {
+      return 0;
+    } else {
+      return SumInCase<kVectors>(sum, n);
+    }
+  }
+
+  // The 16-bit lanes of sum[0..kVectors) below n, added.
+  template <int kVectors>
+  static int SumInCase(const __m128i* sum, int n) {
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i inCase =
+        _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(n - 8 * (kVectors - 1))), lane);
+    __m128i total = _mm_and_si128(sum[kVectors - 1], inCase);
+    for (int k = 0; k < kVectors - 1; ++k) total = _mm_add_epi16(total, sum[k]);
+    total = _mm_madd_epi16(total, _mm_set1_epi16(1));  // four 32-bit sums
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0x4E));
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
+    return _mm_cvtsi128_si32(total);
+  }
+
+  template <bool kCount>
+  static int FindEqualMasksWith(const Values& x, int n, uint32_t* equal) {
+    if (n <= 8) return FindEqualMasksIn<1, kCount>(x, n, equal);
+    if (n <= 16) return FindEqualMasksIn<2, kCount>(x, n, equal);
+    return FindEqualMasksIn<3, kCount>(x, n, equal);
   }
 
   static void FindEqualMasks(const Values& x, int n, uint32_t* equal) {
-    if (n <= 8) {
-      FindEqualMasksIn<1>(x, n, equal);
-    } else if (n <= 16) {
-      FindEqualMasksIn<2>(x, n, equal);
-    } else {
-      FindEqualMasksIn<3>(x, n, equal);
-    }
+    FindEqualMasksWith<false>(x, n, equal);
+  }
+
+  static int FindEqualMasksCounting(const Values& x, int n, uint32_t* equal) {
+    return FindEqualMasksWith<true>(x, n, equal);
   }
 
   // Counted in 16-bit lanes: each element against the vectors up to its

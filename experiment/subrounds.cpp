@@ -7,5 +7,5 @@ int main(int argc, char** argv) {
       "The count of a case: its rounds. Each takes m, the smallest positive\n"
       "element, or the first nonzero element where that is negative, clears the\n"
       "elements equal to m and subtracts m from the others at or above it.\n");
-  experiment::RunProgram({experiment::CountRoundsBatch});
+  experiment::RunProgram({experiment::CountKind::kWhole, experiment::CountRoundsBatch});
 }

@@ -12,15 +12,21 @@ real::Real HalfOf(int32_t halves) {
 }
 }  // namespace
 
-void HalvesTotal::AddAsReal(int halves) {
-  if (!inReals_) {
-    real_ = HalfOf(halves_);
-    inReals_ = true;
+void AddHalves(HalvesTotal& total, int halves) {
+  if (!total.inReals && total.halves <= total.limit - halves) {
+    total.halves += halves;
+    return;
   }
-  real_ = real::checked::RealAdd(real_, HalfOf(halves));
+  if (!total.inReals) {
+    total.reals = HalfOf(total.halves);
+    total.inReals = true;
+  }
+  total.reals = real::checked::RealAdd(total.reals, HalfOf(halves));
 }
 
-real::Real HalvesTotal::Total() const { return inReals_ ? real_ : HalfOf(halves_); }
+real::Real TotalOf(const HalvesTotal& total) {
+  return total.inReals ? total.reals : HalfOf(total.halves);
+}
 
 real::Real AverageOf(real::Real total) {
   return real::checked::RealDivide(total, real::RealFromInteger(100));

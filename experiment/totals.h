@@ -23,41 +23,38 @@ namespace experiment {
 // `limit` (at most 2^30, far below both bounds); a count that would pass it
 // turns the total into that Real, and the counts from there on are added
 // as Reals one by one, as the plain sum does.
-class HalvesTotal {
- public:
+//
+// A plain record, changed only through AddHalves and AddEachHalves after
+// it starts at zero; `limit` may be set lower before the first count (the
+// tests move the switch to Reals that way).
+struct HalvesTotal {
   static constexpr int32_t kLimit = int32_t{1} << 30;
-  explicit HalvesTotal(int32_t limit = kLimit) : limit_(limit) {}
-  void Add(int halves) {
-    if (!inReals_ && halves_ <= limit_ - halves) {
-      halves_ += halves;
-    } else {
-      AddAsReal(halves);
-    }
-  }
-  // Add(halves[k]) for k from 0 to count - 1: at once while no count on the
-  // way can pass the limit.
-  void AddEach(const int16_t* halves, int count) {
-    int64_t sum = 0, rise = 0;  // rise: the most any part of the way can add
-    for (int k = 0; k < count; ++k) {
-      sum += halves[k];
-      rise += halves[k] > 0 ? halves[k] : 0;
-    }
-    if (!inReals_ && halves_ + rise <= limit_) {
-      halves_ = static_cast<int32_t>(halves_ + sum);
-    } else {
-      for (int k = 0; k < count; ++k) Add(halves[k]);
-    }
-  }
-  real::Real Total() const;
-
- private:
-  void AddAsReal(int halves);
-
-  int32_t limit_;
-  int32_t halves_ = 0;
-  bool inReals_ = false;
-  real::Real real_;
+  int32_t limit = kLimit;
+  int32_t halves = 0;    // the sum while it is kept in halves
+  bool inReals = false;  // true once the sum has become the Real `reals`
+  real::Real reals;
 };
+
+// Adds a count of `halves` halves.
+void AddHalves(HalvesTotal& total, int halves);
+
+// AddHalves(total, halves[k]) for k from 0 to count - 1: at once while no
+// count on the way can pass the limit.
+inline void AddEachHalves(HalvesTotal& total, const int16_t* halves, int count) {
+  int64_t sum = 0, rise = 0;  // rise: the most any part of the way can add
+  for (int k = 0; k < count; ++k) {
+    sum += halves[k];
+    rise += halves[k] > 0 ? halves[k] : 0;
+  }
+  if (!total.inReals && total.halves + rise <= total.limit) {
+    total.halves = static_cast<int32_t>(total.halves + sum);
+  } else {
+    for (int k = 0; k < count; ++k) AddHalves(total, halves[k]);
+  }
+}
+
+// The Real sum of the counts added so far.
+real::Real TotalOf(const HalvesTotal& total);
 
 // The figure of a size: the total divided by the Real 100, which the line
 // shows with WriteFixed(figure, 6, 2).

@@ -1,9 +1,11 @@
-// expreport's reader against the programs' own reading: for any bytes, a
-// size n and a cut of the bytes into blocks, CaseReader gives the cases
-// that ReadCase and AtEnd give over a TextFile on the same bytes, and
-// counts as lines the line ends plus a last line without one.
+// expreport's reading of a test file against the programs' own: for any
+// bytes, a size n and a cut of the bytes into reads, ReadCases over its
+// block source gives the cases that ReadCase and AtEnd give over a
+// TextFile on the same bytes, and its notes agree with them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +13,7 @@
 #include "fuzz/check.h"
 #include "fuzz/memory_source.h"
 #include "textio/textfile.h"
-#include "tools/expreport/reader.h"
+#include "tools/expreport/test_file.h"
 
 namespace {
 
@@ -27,12 +29,28 @@ void Collect(const experiment::CaseArray* cases, int count, void* context) {
   }
 }
 
+// The bytes, `block` at a time.
+struct Reads {
+  std::string_view bytes;
+  size_t block;
+  size_t at = 0;
+};
+
+textio::IoStatus ReadSome(void* context, uint8_t* into, size_t room, size_t* got) {
+  Reads& r = *static_cast<Reads*>(context);
+  *got = std::min({room, r.block, r.bytes.size() - r.at});
+  std::memcpy(into, r.bytes.data() + r.at, *got);
+  r.at += *got;
+  return {};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InputReader in{data, size};
   const int n = 1 + in.Byte() % 24;
   const size_t block = 1 + in.Byte() % 64;
+  const size_t blockSize = 256 + in.Byte() * size_t{16};
   const std::string_view bytes(reinterpret_cast<const char*>(in.data), in.size);
 
   fuzz::MemorySource memory{bytes, {}};
@@ -46,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   textio::CloseText(file);
 
-  expreport::SizeTotals totals;
   Seen seen{n, {}};
-  expreport::CaseReader reader(n, expreport::Uniform{}, &totals, Collect, &seen);
-  for (size_t at = 0; at < bytes.size(); at += block) {
-    reader.Feed(in.data + at, std::min(block, bytes.size() - at));
-  }
-  reader.Finish();
+  Reads reads{bytes, block};
+  expreport::BlockSource source(ReadSome, &reads, blockSize);
+  const expreport::FileReading reading =
+      expreport::ReadCases(source, n, expreport::Uniform{}, Collect, &seen);
+  const expreport::SizeTotals& totals = reading.totals;
+  FUZZ_CHECK(reading.failure.ok());
   FUZZ_CHECK(seen.values == expected);
   FUZZ_CHECK(totals.cases * static_cast<uint64_t>(n) == expected.size());
   FUZZ_CHECK(totals.notes.fillZeros == 0 ||

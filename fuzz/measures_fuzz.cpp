@@ -11,8 +11,9 @@
 // values, with every element 0 afterwards; PairScanCount is n less the
 // equal pairs; PairDivCount and PairHalfCount follow from BoundedPairScan
 // as their contracts say; the measures that take the case as const leave
-// it alone. (The measures of one case are the batch forms over one case,
-// so those run here too; the unit tests take them over several.)
+// it alone; AllCountsBatch gives the four of them in one pass. (The
+// measures of one case are the batch forms over one case, so those run here
+// too; the unit tests take them over several.)
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -58,13 +59,20 @@ Results Measure(const experiment::MeasureForm* form, const int16_t* values, int 
   std::memcpy(e + 1, values, sizeof(int16_t) * static_cast<size_t>(n));
   Results r;
   const CaseArray& a = *g.a;
-  r.bounded = form ? experiment::BoundedPairScan(*form, a, n) : literal::BoundedPairScan(a, n);
-  r.pairDiv = form ? experiment::PairDivCount(*form, a, n) : literal::PairDivCount(a, n);
-  r.pairScan = form ? experiment::PairScanCount(*form, a, n) : literal::PairScanCount(a, n);
-  r.pairHalf = form ? experiment::PairHalfCount(*form, a, n) : literal::PairHalfCount(a, n);
+  r.bounded = form ? experiment::BoundedPairScan(a, n, *form) : literal::BoundedPairScan(a, n);
+  r.pairDiv = form ? experiment::PairDivCount(a, n, *form) : literal::PairDivCount(a, n);
+  r.pairScan = form ? experiment::PairScanCount(a, n, *form) : literal::PairScanCount(a, n);
+  r.pairHalf = form ? experiment::PairHalfCount(a, n, *form) : literal::PairHalfCount(a, n);
+  experiment::FourCounts four = {};
+  if (form) experiment::AllCountsBatch(&a, 1, n, &four, *form);
   FUZZ_CHECK(std::memcmp(e + 1, values, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
-  r.rounds = form ? experiment::CountRounds(*form, *g.a, n) : literal::CountRounds(*g.a, n);
+  r.rounds = form ? experiment::CountRounds(*g.a, n, *form) : literal::CountRounds(*g.a, n);
   FUZZ_CHECK(e[0] == canary);
+  // The four counts in one pass are the four measures one by one.
+  if (form) {
+    FUZZ_CHECK(four.rounds == r.rounds && four.halves == n + r.bounded &&
+               four.pairDiv == r.pairDiv && four.pairScan == r.pairScan);
+  }
   std::memcpy(after, e + 1, sizeof(int16_t) * static_cast<size_t>(n));
   // A case of positive values ends with every element removed.
   if (std::all_of(values, values + n, [](int16_t v) { return v > 0; })) {

@@ -173,6 +173,16 @@ for line in $(sed "s/$(printf '\xc2\xb1')/+/g; s/$mark/+/g" "$work/stdout" | awk
   [ "$line" -le 80 ] || fail "uniform: a line of $line characters"
 done
 
+# On 1000 cases of uniform draws the expected means lie in their 95 %
+# intervals but for about one in twenty: a mark on most says the test of
+# the interval is wrong.
+mkdir "$work/thousand"
+"$bin/gentests" "$work/thousand" --seed 11 --cases 1000 --min 1 --max 10
+run "$work/thousand" --uniform 1..10 --csv "$work/thousand.csv"
+marks=$(awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i; next }
+  { n += $c["subrounds_expected_outside"] + $c["pairscan_expected_outside"] } END { print n }' "$work/thousand.csv")
+[ "$rc" -eq 0 ] && [ "$marks" -le 3 ] || fail "1000 uniform cases: exit $rc, $marks of 20 expected means marked"
+
 # --- Every --jobs gives the same bytes (a set above the 4 MiB below which
 # one thread reads it all) ------------------------------------------------------
 mkdir "$work/jobs"
@@ -186,28 +196,140 @@ for jobs in 1 2 3 7 10 64; do
     fail "--jobs $jobs: other bytes than the default"
 done
 
+# --- Threads and the order of the rows, pinned by FIFOs that this script
+# holds open (read and write, so that expreport's opens never wait): a
+# FIFO reads as an empty file once the script closes it, and until then
+# the thread reading it waits. t.8 is a regular file of 7 MiB, so that the
+# set is not read by one thread for its size.
+fifo_set() {  # the sizes whose t.N is a FIFO; the others regular
+  rm -rf "$work/fifos" && mkdir "$work/fifos"
+  local size
+  for size in $sizes; do
+    if [[ " $* " == *" $size "* ]]; then
+      mkfifo "$work/fifos/t.$size"
+    elif [ "$size" -eq 8 ]; then
+      yes $'1\r' | head -n 2400000 >"$work/fifos/t.8"
+    else
+      cp "$work/examples/t.$size" "$work/fifos/"
+    fi
+  done
+}
+# has_open PID FILE: whether the process holds FILE open.
+has_open() { ls -l "/proc/$1/fd" 2>/dev/null | grep -q " -> $2\$"; }
+# until_true SECONDS COMMAND...: polls the command every 10 ms.
+until_true() {
+  local tries=$(($1 * 100))
+  shift
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.01
+  done
+}
+# --jobs N: never more than N threads, also on a set above 4 MiB. Every
+# FIFO but t.8: each thread ends up waiting in one of them.
+for jobs in 1 3; do
+  fifo_set 6 10 12 14 16 18 20 22 24
+  fds=()
+  for size in 6 10 12 14 16 18 20 22 24; do
+    exec {fd}<>"$work/fifos/t.$size"
+    fds+=("$fd")
+  done
+  # (Without the script's ends of the FIFOs, which would keep them open.)
+  (
+    for fd in "${fds[@]}"; do exec {fd}>&-; done
+    exec "$bin/expreport" "$work/fifos" --jobs "$jobs" >"$work/stdout" 2>"$work/stderr"
+  ) &
+  pid=$!
+  until_true 5 has_open "$pid" "$work/fifos/t.6" || fail "--jobs $jobs: t.6 is never opened"
+  sleep 0.2  # any other thread opens its FIFO by now
+  threads=$(ls "/proc/$pid/task" | wc -l)
+  [ "$threads" -eq "$jobs" ] || fail "--jobs $jobs: $threads threads"
+  # The FIFOs not opened yet would hold their opens for ever: the run
+  # ends here.
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  for fd in "${fds[@]}"; do exec {fd}>&-; done
+done
+# The rows in the order of the sizes whatever the order in which the
+# files end: t.6 ends last, after t.24, which the other thread reads last.
+fifo_set 6 24
+exec {six}<>"$work/fifos/t.6" {last}<>"$work/fifos/t.24"
+"$bin/expreport" "$work/fifos" --jobs 2 --csv - >"$work/stdout" 2>"$work/stderr" {six}>&- {last}>&- &
+pid=$!
+until_true 5 has_open "$pid" "$work/fifos/t.24" || fail "rows' order: t.24 is never opened"
+cat "$work/examples/t.24" >&"$last"
+exec {last}>&-
+until_true 5 eval '! has_open "$pid" "$work/fifos/t.24"' || fail "rows' order: t.24 is never closed"
+cat "$work/examples/t.6" >&"$six"
+exec {six}>&-
+wait "$pid" || fail "rows' order: exit $?"
+[ "$(cut -d, -f1,2 "$work/stdout" | tr '\n' ' ')" = "size,cases 6,100 8,300000 10,100 12,100 14,100 16,100 18,100 20,100 22,100 24,100 " ] ||
+  fail "rows' order: $(cut -d, -f1,2 "$work/stdout" | tr '\n' ' ')"
+
 # --- --csv -: the CSV on standard output, no table, the notes on standard error
 run "$work/lf" --csv -
 [ "$rc" -eq 0 ] && [ "$(wc -l <"$work/stdout")" -eq 11 ] && head -n 1 "$work/stdout" | grep -q '^size,cases,' ||
   fail "--csv -: exit $rc, standard output $(head -n 2 "$work/stdout")"
 grep -q "t.6: 18 line feeds" "$work/stderr" || fail "--csv -: the notes are not on standard error"
+# --svg - likewise: the chart alone on standard output (with --csv FILE
+# beside it), the notes on standard error.
+if need gnuplot gnuplot-nox; then
+  run "$work/lf" --svg - --csv "$work/beside.csv"
+  [ "$rc" -eq 0 ] && head -c 200 "$work/stdout" | grep -q '<svg' && ! grep -q '^expreport: ' "$work/stdout" &&
+    [ "$(wc -l <"$work/beside.csv")" -eq 11 ] && [ ! -e ./- ] ||
+    fail "--svg -: exit $rc, standard output $(head -c 100 "$work/stdout")"
+  grep -q "t.6: 18 line feeds" "$work/stderr" || fail "--svg -: the notes are not on standard error"
+fi
+
+# --- Names with control bytes are shown escaped on standard error, as in
+# the table.
+run "$work/no"$'\e[31m'"such"
+[ "$rc" -eq 1 ] && [[ $err == *'"'"$work"'/no\x1B[31msuch": No such file or directory' ]] ||
+  fail "a folder name with an escape: exit $rc, message '$err'"
 
 # --- The CSV header -----------------------------------------------------------
-header='size,cases,subrounds,pairhalf,pairdiv,pairscan,subrounds_mean,pairhalf_mean,pairdiv_mean,pairscan_mean,subrounds_expected,pairscan_expected,subrounds_sd,pairhalf_sd,pairdiv_sd,pairscan_sd,subrounds_ci95,pairhalf_ci95,pairdiv_ci95,pairscan_ci95,subrounds_wrapped,pairhalf_wrapped,pairdiv_wrapped,pairscan_wrapped,subrounds_expected_outside,pairscan_expected_outside,lone_lf,short_case_zeros,not_integer,outside_16_bits,long_fields,after_ctrl_z,outside_uniform'
+header='size,cases,subrounds,pairhalf,pairdiv,pairscan,subrounds_mean,pairhalf_mean,pairdiv_mean,pairscan_mean,subrounds_expected,pairscan_expected,subrounds_sd,pairhalf_sd,pairdiv_sd,pairscan_sd,subrounds_ci95,pairhalf_ci95,pairdiv_ci95,pairscan_ci95,subrounds_wrapped,pairhalf_wrapped,pairdiv_wrapped,pairscan_wrapped,subrounds_expected_outside,pairscan_expected_outside,lone_lf,short_case_zeros,not_integer,outside_16_bits,long_fields,after_ctrl_z,outside_uniform,unread'
 [ "$(head -n 1 "$work/report.csv")" = "$header" ] || fail "csv: header $(head -n 1 "$work/report.csv")"
 [ "$(wc -l <"$work/report.csv")" -eq 11 ] || fail "csv: not eleven lines"
 
-# --- The SVG: well-formed, four series ----------------------------------------
+# --- The SVG: well-formed, its own title, four series, the panel of the
+# means minus the expected means with --uniform only; a folder whose name
+# holds UTF-8, quotes, a backslash and an ampersand -------------------------
 if command -v gnuplot >/dev/null; then
-  run "$work/examples" --uniform 1..10 --svg "$work/chart.svg"
+  here=$(pwd)
+  cd "$work"  # relative folders: the titles do not depend on where $work is
+  run examples --uniform 1..10 --svg "$work/chart.svg"
   [ "$rc" -eq 0 ] || fail "svg: exit $rc: $err"
   if need xmllint libxml2-utils; then
     xmllint --noout "$work/chart.svg" 2>/dev/null || fail "svg: not well-formed XML"
   fi
+  [ "$(grep -m1 '<title>' "$work/chart.svg")" = "<title>expreport: mean count per case, examples</title>" ] ||
+    fail "svg: the document's title is $(grep -m1 '<title>' "$work/chart.svg")"
   for m in subrounds pairhalf pairdiv pairscan; do
     grep -q "<title>$m</title>" "$work/chart.svg" || fail "svg: no series $m"
   done
   grep -q "<title>pairscan, expected</title>" "$work/chart.svg" || fail "svg: no expected curve"
+  for m in subrounds pairscan; do
+    grep -q "<title>$m − expected</title>" "$work/chart.svg" || fail "svg: no $m − expected"
+  done
+  run examples --svg "$work/plain.svg"
+  [ "$rc" -eq 0 ] && ! grep -q " − expected</title>" "$work/plain.svg" ||
+    fail "svg: exit $rc, or a panel of the expected means without --uniform"
+
+  name="Messreihe München \"A\" \\ it's & co"
+  mkdir "$work/$name" && cp "$work/examples"/t.* "$work/$name/"
+  run "$name" --svg "$work/named.svg"
+  [ "$rc" -eq 0 ] || fail "svg of '$name': exit $rc: $err"
+  if need xmllint libxml2-utils; then
+    xmllint --noout "$work/named.svg" 2>/dev/null || fail "svg of '$name': not well-formed XML"
+  fi
+  grep -qF '<text>Mean count per case, Messreihe München "A" \ it'"'"'s &amp; co, 100 cases per size' \
+    "$work/named.svg" || fail "svg of '$name': the chart's title does not show the name as it is"
+  shown='Messreihe München &quot;A&quot; \ it&apos;s &amp; co'
+  grep -qF "<title>expreport: mean count per case, $shown</title>" "$work/named.svg" ||
+    fail "svg of '$name': the document's title is $(grep -m1 '<title>' "$work/named.svg")"
+  cd "$here"
 else
   fail "svg: gnuplot is not installed (scripts/install-deps installs gnuplot-nox)"
 fi
@@ -270,7 +392,11 @@ for case in $cases; do
   tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "stop at size $size with that report and exit code $code" ||
     fail "$case t.$size: the note does not give exit code $code"
   [ "$(table_figures "$work/stdout" | wc -l)" -eq 9 ] || fail "$case t.$size: the other sizes are not all reported"
-  [ "$(grep "^$size," "$work/report.csv")" = "$size$(printf ',%.0s' $(seq 32))" ] || fail "$case t.$size: CSV row"
+  # The CSV row: empty but for the size and why (the code, and open or
+  # read), as the report says.
+  token=$(sed -n 's/^Runtime error \([0-9]*\) at 0001:.*/\1 open/p; s/^Runtime error \([0-9]*\) at 0002:.*/\1 read/p' <<<"$report")
+  [ -n "$token" ] && [ "$(grep "^$size," "$work/report.csv")" = "$size$(printf ',%.0s' $(seq 33))$token" ] ||
+    fail "$case t.$size: CSV row $(grep "^$size," "$work/report.csv"), report $report"
 done
 # A missing file and an output that cannot be written: the output's 3.
 rm -rf "$work/broken" && cp -r "$work/examples" "$work/broken" && rm "$work/broken/t.14"
@@ -306,7 +432,7 @@ rc=$?
 
 # --- Bad usage: one line on standard error, exit 2, nothing else -------------
 for args in "--bogus" "a b" "--csv" "--uniform 1-10" "--uniform 10..1" "--uniform 0..40000" "--svg=" \
-  "--csv a --csv b" "--strict --strict" "--jobs 0"; do
+  "--csv a --csv b" "--strict --strict" "--jobs 0" "--csv - --svg -"; do
   # shellcheck disable=SC2086  # the words are the arguments
   run $args
   [ "$rc" -eq 2 ] || fail "usage '$args': exit $rc, expected 2"

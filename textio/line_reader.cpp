@@ -124,16 +124,16 @@ __attribute__((noinline)) int32_t ObserveLine(TextFile& f, const Field& field, i
                                            seen.field.begin(), seen.field.end(), char{kLf}));
   seen.lineEnd = skipped.lineEnd;
   seen.lineFeed = skipped.lineFeed;
-  seen.sample = std::string_view(
-      sample, kept + std::min<uint64_t>(skipped.bytes, kLineSampleLimit - kept));
+  seen.sample =
+      std::string_view(sample, kept + std::min<uint64_t>(skipped.bytes, kLineSampleLimit - kept));
   f.observer->seen(*f.observer, seen);
   return seen.parse.value;
 }
 
 // ReadLines from line i on, in every case.
 template <typename T>
-__attribute__((noinline)) void ReadLinesGeneral(TextFile& f, int width, T* values, int i,
-                                                int count, int caseIndex) {
+__attribute__((noinline)) void ReadLinesGeneral(TextFile& f, int width, T* values, int i, int count,
+                                                int caseIndex) {
   while (i < count) {
     if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
       HandBackToWindow(f);

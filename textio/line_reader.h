@@ -50,12 +50,12 @@ struct ObservedLine {
   int caseIndex = 0;  // the case of ReadIntegerLineCases (0 for ReadIntegerLines)
   int line = 0;       // the line in its case, from 0
   std::string_view field;
-  IntegerParse parse;         // of the field: the value stored, and its error position
-  uint64_t beyond = 0;        // bytes behind the field in front of the line end, never read
-  uint32_t lineFeeds = 0;     // LF bytes in the field and behind it (none of a CR LF)
-  bool lineEnd = false;       // a CR ended the line (else a Ctrl-Z or the physical end)
-  bool lineFeed = false;      // an LF came right behind that CR
-  std::string_view sample;    // the first bytes of the line, up to kLineSampleLimit
+  IntegerParse parse;       // of the field: the value stored, and its error position
+  uint64_t beyond = 0;      // bytes behind the field in front of the line end, never read
+  uint32_t lineFeeds = 0;   // LF bytes in the field and behind it (none of a CR LF)
+  bool lineEnd = false;     // a CR ended the line (else a Ctrl-Z or the physical end)
+  bool lineFeed = false;    // an LF came right behind that CR
+  std::string_view sample;  // the first bytes of the line, up to kLineSampleLimit
 
   // The line lies behind the end of the data: nothing was there to read,
   // and its value is the 0 of an empty field.

@@ -19,14 +19,8 @@ void NoteKeeper::SeeLine(uint64_t caseNumber, const textio::ObservedLine& line) 
   lastSeen_ = number;
   lastClosed_ = line.lineEnd && line.lineFeed;
   notes_.loneLf += line.lineFeeds;
-  if (line.parse.errorPos != 0 && notes_.notInteger++ == 0) {
-    notes_.notIntegerLine = number;
-    notes_.notIntegerText = std::string(line.sample);
-  }
-  if (line.beyond > 0 && notes_.longFields++ == 0) {
-    notes_.longFieldLine = number;
-    notes_.longFieldText = std::string(line.sample);
-  }
+  if (line.parse.errorPos != 0) notes_.notInteger.See(number, std::string(line.sample));
+  if (line.beyond > 0) notes_.longFields.See(number, std::string(line.sample));
 }
 
 void NoteKeeper::SeeCases(uint64_t firstCase, const WholeCase* values, int count,
@@ -44,19 +38,15 @@ void NoteKeeper::SeeCases(uint64_t firstCase, const WholeCase* values, int count
     const uint64_t caseNumber = firstCase + static_cast<uint64_t>(k);
     if (wide != 0) {
       for (int i = 0; i < n_; ++i) {
-        if (element[i] == v[i]) continue;
-        if (notes_.outside16++ == 0) {
-          notes_.outside16Line = caseNumber * static_cast<uint64_t>(n_) + i + 1;
-          notes_.outside16Value = v[i];
+        if (element[i] != v[i]) {
+          notes_.outside16.See(caseNumber * static_cast<uint64_t>(n_) + i + 1, v[i]);
         }
       }
     }
     if (!uniform_.given) continue;
     for (int i = 0; i < n_; ++i) {
-      if (element[i] >= uniform_.low && element[i] <= uniform_.high) continue;
-      if (notes_.outsideUniform++ == 0) {
-        notes_.outsideUniformCase = caseNumber + 1;
-        notes_.outsideUniformValue = element[i];
+      if (element[i] < uniform_.low || element[i] > uniform_.high) {
+        notes_.outsideUniform.See(caseNumber + 1, element[i]);
       }
     }
   }

@@ -8,7 +8,8 @@
 
 #include "experiment/case_array.h"
 #include "textio/line_reader.h"
-#include "tools/expreport/report.h"
+#include "tools/expreport/options.h"
+#include "tools/expreport/totals.h"
 
 namespace expreport {
 

@@ -2,7 +2,7 @@
 // AtEnd over a TextFile on the same bytes): the same cases from chosen
 // files and from random bytes of the characters that matter, in blocks of
 // every size; and the notes of each kind, one small file each.
-#include "tools/expreport/reader.h"
+#include "tools/expreport/test_file.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,19 @@
 #include "textio/textfile.h"
 
 namespace expreport {
+
+// A failed comparison of notes shows every field.
+void PrintTo(const DataNotes& d, std::ostream* os) {
+  *os << "{lines " << d.lines << ", loneLf " << d.loneLf << ", lastCaseLines " << d.lastCaseLines
+      << ", fillZeros " << d.fillZeros << ", notInteger " << d.notInteger.count << "@"
+      << d.notInteger.where << " [" << d.notInteger.sample << "], outside16 " << d.outside16.count
+      << "@" << d.outside16.where << " " << d.outside16.sample << ", longFields "
+      << d.longFields.count << "@" << d.longFields.where << " [" << d.longFields.sample
+      << "], ctrlZ " << d.ctrlZ << " at " << d.ctrlZOffset << " +" << d.afterCtrlZ
+      << ", outsideUniform " << d.outsideUniform.count << "@" << d.outsideUniform.where << " "
+      << d.outsideUniform.sample << "}";
+}
+
 namespace {
 
 // --- The programs' reading, over the bytes in memory ---
@@ -51,7 +64,7 @@ std::vector<std::vector<int16_t>> ProgramCases(const std::string& data, int n) {
   return cases;
 }
 
-// --- The reader, fed in blocks of `block` bytes ---
+// --- The reader, over the bytes delivered `block` at a time ---
 
 struct Seen {
   int n;
@@ -65,16 +78,34 @@ void Collect(const experiment::CaseArray* cases, int count, void* context) {
   }
 }
 
+// The bytes of a file, `block` at a time; the read at failAt fails.
+struct Blocks {
+  std::string data;
+  size_t block;
+  size_t failAt = std::string::npos;
+  size_t at = 0;
+};
+
+textio::IoStatus ReadBlocks(void* context, uint8_t* into, size_t room, size_t* got) {
+  Blocks& b = *static_cast<Blocks*>(context);
+  if (b.at >= b.failAt) return textio::IoStatus{textio::kCodeAccessDenied, 5};
+  *got = std::min({room, b.block, b.data.size() - b.at, b.failAt - b.at});
+  std::memcpy(into, b.data.data() + b.at, *got);
+  b.at += *got;
+  return {};
+}
+
+FileReading ReadAll(const std::string& data, int n, size_t block, Seen* seen = nullptr,
+                    const Uniform& uniform = Uniform{}, size_t failAt = std::string::npos,
+                    size_t blockSize = 4096) {
+  Blocks blocks{data, block, failAt};
+  BlockSource source(ReadBlocks, &blocks, blockSize);
+  return ReadCases(source, n, uniform, seen ? Collect : nullptr, seen);
+}
+
 SizeTotals Read(const std::string& data, int n, size_t block, Seen* seen = nullptr,
                 const Uniform& uniform = Uniform{}) {
-  SizeTotals totals;
-  CaseReader reader(n, uniform, &totals, seen ? Collect : nullptr, seen);
-  for (size_t at = 0; at < data.size(); at += block) {
-    reader.Feed(reinterpret_cast<const uint8_t*>(data.data()) + at,
-                std::min(block, data.size() - at));
-  }
-  reader.Finish();
-  return totals;
+  return ReadAll(data, n, block, seen, uniform).totals;
 }
 
 void ExpectSameCases(const std::string& data, int n, const std::string& label) {
@@ -87,7 +118,7 @@ void ExpectSameCases(const std::string& data, int n, const std::string& label) {
   }
 }
 
-TEST(CaseReader, ReadsAsTheProgramsRead) {
+TEST(ReadCases, ReadsAsTheProgramsRead) {
   const struct {
     const char* label;
     std::string data;
@@ -123,7 +154,7 @@ TEST(CaseReader, ReadsAsTheProgramsRead) {
   }
 }
 
-TEST(CaseReader, ReadsRandomBytesAsTheProgramsRead) {
+TEST(ReadCases, ReadsRandomBytesAsTheProgramsRead) {
   const char alphabet[] = "0123456789-+ $AF\r\r\r\n\n\n\x1a";
   for (uint32_t seed = 1; seed <= 400; ++seed) {
     std::mt19937 random(seed);
@@ -139,7 +170,7 @@ TEST(CaseReader, ReadsRandomBytesAsTheProgramsRead) {
   }
 }
 
-TEST(CaseReader, ReadsLongRunsOfCommonLinesAsTheProgramsRead) {
+TEST(ReadCases, ReadsLongRunsOfCommonLinesAsTheProgramsRead) {
   // Mostly lines of one digit, which the reader takes eight at a time,
   // with other lines among them at random places.
   const char* const others[] = {"10\r\n", "-3\r\n", "7\n",       "\r\n",
@@ -167,14 +198,14 @@ TEST(CaseReader, ReadsLongRunsOfCommonLinesAsTheProgramsRead) {
     for (size_t block : {size_t{5}, size_t{1000}}) {
       const DataNotes notes = Read(data, n, block).notes;
       EXPECT_EQ(notes.lines, static_cast<uint64_t>(std::count(data.begin(), data.end(), '\r')));
-      EXPECT_EQ(notes.notIntegerLine, badLine) << "seed " << seed;
+      EXPECT_EQ(notes.notInteger.where, badLine) << "seed " << seed;
     }
   }
 }
 
 // --- The notes, a small file for each kind ---
 
-TEST(CaseReader, NotesEachKind) {
+TEST(ReadCases, NotesEachKind) {
   struct Fixture {
     const char* label;
     int n;
@@ -198,9 +229,7 @@ TEST(CaseReader, NotesEachKind) {
          d.loneLf = 3;
          d.lastCaseLines = 1;
          d.fillZeros = 2;
-         d.notInteger = 1;
-         d.notIntegerLine = 1;
-         d.notIntegerText = "1\n2\n3\n";
+         d.notInteger = {1, 1, "1\n2\n3\n"};
        })},
       {"a short last case", 3, "1\r\n2\r\n3\r\n4\r\n", notes([](DataNotes& d) {
          d.lines = 4;
@@ -209,22 +238,16 @@ TEST(CaseReader, NotesEachKind) {
        })},
       {"lines that are no integer", 3, "1\r\nx7\r\n\r\n", notes([](DataNotes& d) {
          d.lines = 3;
-         d.notInteger = 2;
-         d.notIntegerLine = 2;
-         d.notIntegerText = "x7";
+         d.notInteger = {2, 2, "x7"};
        })},
       {"values outside 16 bits", 3, "32767\r\n-32768\r\n40000\r\n$FFFF\r\n-32769\r\n1\r\n",
        notes([](DataNotes& d) {
          d.lines = 6;
-         d.outside16 = 3;
-         d.outside16Line = 3;
-         d.outside16Value = 40000;
+         d.outside16 = {3, 3, 40000};
        })},
       {"a field longer than 10", 2, "0000000001\r\n00000000011\r\n", notes([](DataNotes& d) {
          d.lines = 2;
-         d.longFields = 1;
-         d.longFieldLine = 2;
-         d.longFieldText = "00000000011";
+         d.longFields = {1, 2, "00000000011"};
        })},
       {"a Ctrl-Z before the end", 2,
        "1\r\n2\r\n\x1a"
@@ -241,38 +264,59 @@ TEST(CaseReader, NotesEachKind) {
       const DataNotes d = Read(f.data, f.n, block).notes;
       const DataNotes& e = f.expected;
       const std::string label = std::string(f.label) + ", blocks of " + std::to_string(block);
-      EXPECT_EQ(d.lines, e.lines) << label;
-      EXPECT_EQ(d.loneLf, e.loneLf) << label;
-      EXPECT_EQ(d.lastCaseLines, e.lastCaseLines) << label;
-      EXPECT_EQ(d.fillZeros, e.fillZeros) << label;
-      EXPECT_EQ(d.notInteger, e.notInteger) << label;
-      EXPECT_EQ(d.notIntegerLine, e.notIntegerLine) << label;
-      EXPECT_EQ(d.notIntegerText, e.notIntegerText) << label;
-      EXPECT_EQ(d.outside16, e.outside16) << label;
-      EXPECT_EQ(d.outside16Line, e.outside16Line) << label;
-      EXPECT_EQ(d.outside16Value, e.outside16Value) << label;
-      EXPECT_EQ(d.longFields, e.longFields) << label;
-      EXPECT_EQ(d.longFieldLine, e.longFieldLine) << label;
-      EXPECT_EQ(d.longFieldText, e.longFieldText) << label;
-      EXPECT_EQ(d.ctrlZ, e.ctrlZ) << label;
-      EXPECT_EQ(d.ctrlZOffset, e.ctrlZOffset) << label;
-      EXPECT_EQ(d.afterCtrlZ, e.afterCtrlZ) << label;
-      EXPECT_EQ(
-          d.Any(),
-          e.loneLf + e.fillZeros + e.notInteger + e.outside16 + e.longFields + e.afterCtrlZ > 0)
+      EXPECT_EQ(d, e) << label;
+      EXPECT_EQ(d.Any(), e.loneLf + e.fillZeros + e.notInteger.count + e.outside16.count +
+                                 e.longFields.count + e.afterCtrlZ >
+                             0)
           << label;
     }
   }
 }
 
-TEST(CaseReader, NotesValuesOutsideTheUniformRange) {
+TEST(ReadCases, NotesValuesOutsideTheUniformRange) {
   // The zeros that fill a short last case are values the measures see too.
   const DataNotes d =
       Read("3\r\n10\r\n11\r\n4\r\n5\r\n", 2, 3, nullptr, Uniform{true, 1, 10}).notes;
-  EXPECT_EQ(d.outsideUniform, 2u);
-  EXPECT_EQ(d.outsideUniformCase, 2u);
-  EXPECT_EQ(d.outsideUniformValue, 11);
-  EXPECT_EQ(Read("3\r\n10\r\n", 2, 3, nullptr, Uniform{true, 1, 10}).notes.outsideUniform, 0u);
+  EXPECT_EQ(d.outsideUniform, (FirstSeen<int16_t>{2, 2, 11}));
+  EXPECT_EQ(Read("3\r\n10\r\n", 2, 3, nullptr, Uniform{true, 1, 10}).notes.outsideUniform.count,
+            0u);
+}
+
+// A read that fails: the file's reading ends with the failure and the
+// whole cases in front of it, never with totals of a case cut short.
+TEST(ReadCases, AFailedReadEndsTheFileWithTheCasesBeforeIt) {
+  const std::string data = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n";  // 21 bytes, 3 bytes a line
+  const struct {
+    size_t failAt;
+    bool failed;
+    uint64_t cases;  // whole cases before the failure, or read in all
+  } cases[] = {
+      {0, true, 0},  {1, true, 0},  {4, true, 0},  {6, true, 1},  {7, true, 1},
+      {13, true, 2}, {18, true, 3}, {20, true, 3}, {21, true, 3},
+  };
+  for (const auto& c : cases) {
+    for (size_t block : {size_t{1}, size_t{5}, size_t{100}}) {
+      for (size_t blockSize : {size_t{256}, size_t{4096}}) {
+        const FileReading r = ReadAll(data, 2, block, nullptr, Uniform{}, c.failAt, blockSize);
+        const std::string label =
+            "fails at " + std::to_string(c.failAt) + ", reads of " + std::to_string(block);
+        EXPECT_EQ(!r.failure.ok(), c.failed) << label;
+        EXPECT_EQ(r.failure.code, c.failed ? textio::kCodeAccessDenied : 0) << label;
+        EXPECT_EQ(r.casesBeforeFailure, c.cases) << label;
+      }
+    }
+  }
+  // Behind a Ctrl-Z the programs read no more: a failure there is none.
+  const FileReading r = ReadAll(
+      "1\r\n2\r\n\x1a"
+      "3\r\n4\r\n",
+      2, 3, nullptr, Uniform{}, 9);
+  EXPECT_TRUE(r.failure.ok());
+  EXPECT_EQ(r.totals.cases, 1u);
+  // And none without one: all 21 bytes are read before the read that fails.
+  const FileReading whole = ReadAll(data, 7, 3, nullptr, Uniform{}, 21);
+  EXPECT_FALSE(whole.failure.ok());
+  EXPECT_EQ(whole.casesBeforeFailure, 1u);
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 // means against a count over every possible case, the totals and rows of
 // chosen sets (the worked example, totals that wrap up and down), and the
 // table, CSV and gnuplot texts built from them.
-#include "tools/expreport/report.h"
+#include "tools/expreport/chart.h"
+#include "tools/expreport/csv.h"
+#include "tools/expreport/notes.h"
+#include "tools/expreport/options.h"
+#include "tools/expreport/rows.h"
+#include "tools/expreport/statistics.h"
+#include "tools/expreport/table.h"
+#include "tools/expreport/text.h"
+#include "tools/expreport/totals.h"
 
 #include <gtest/gtest.h>
 
@@ -112,11 +120,11 @@ TEST(ExpectedMeans, MatchTheAverageOverAllCases) {
   for (const auto& kn : sizes) {
     const int k = kn[0];
     const int n = kn[1];
-    double cases = 0, distinct = 0, scan = 0;
+    int64_t cases = 0, distinct = 0, scan = 0;
     std::vector<int> v(n, 0);
     for (;;) {
       cases += 1;
-      distinct += static_cast<double>(std::set<int>(v.begin(), v.end()).size());
+      distinct += static_cast<int64_t>(std::set<int>(v.begin(), v.end()).size());
       int pairs = 0;
       for (int i = 0; i < n; ++i)
         for (int j = 0; j < i; ++j) pairs += v[i] == v[j];
@@ -125,19 +133,23 @@ TEST(ExpectedMeans, MatchTheAverageOverAllCases) {
       while (i < n && ++v[i] == k) v[i++] = 0;
       if (i == n) break;
     }
-    EXPECT_NEAR(ExpectedDistinct(k, n), distinct / cases, 1e-9) << k << " " << n;
-    EXPECT_NEAR(ExpectedPairScan(k, n), scan / cases, 1e-9) << k << " " << n;
+    // Equal to 20 decimals, rounded alike: the same fraction.
+    EXPECT_EQ(exact::DecimalText(exact::ExpectedDistinct(k, n), 12),
+              DecimalText(distinct, cases, 12))
+        << k << " " << n;
+    EXPECT_EQ(exact::DecimalText(exact::ExpectedPairScan(k, n), 12), DecimalText(scan, cases, 12))
+        << k << " " << n;
   }
 }
 
 TEST(ExpectedMeans, OnlyWhereThereIsAClosedForm) {
-  double mean = 0;
+  exact::Fraction mean;
   EXPECT_FALSE(ExpectedMean(kSubrounds, Uniform{}, 6, &mean));
   EXPECT_TRUE(ExpectedMean(kSubrounds, Uniform{true, 1, 10}, 6, &mean));
-  EXPECT_NEAR(mean, 10 * (1 - 0.531441), 1e-12);
+  EXPECT_EQ(exact::DecimalText(mean, 6), "4.685590");  // 10 (1 - 0.531441)
   EXPECT_FALSE(ExpectedMean(kSubrounds, Uniform{true, 0, 10}, 6, &mean));
   EXPECT_TRUE(ExpectedMean(kPairscan, Uniform{true, -5, 4}, 6, &mean));
-  EXPECT_DOUBLE_EQ(mean, 6 - 30.0 / 20);
+  EXPECT_EQ(exact::DecimalText(mean, 6), "4.500000");  // 6 - 30 / 20
   EXPECT_FALSE(ExpectedMean(kPairhalf, Uniform{true, 1, 10}, 6, &mean));
   EXPECT_FALSE(ExpectedMean(kPairdiv, Uniform{true, 1, 10}, 6, &mean));
 }
@@ -177,18 +189,18 @@ TEST(MakeRow, TheWorkedExample) {
   const char* figures[] = {"0.10", "0.13", "0.12", "-0.01"};
   const char* means[] = {"3.3333", "4.1667", "4.0000", "-0.3333"};
   for (int m = 0; m < kMeasureCount; ++m) {
-    EXPECT_EQ(row.figure[m], figures[m]) << kMeasureNames[m];
-    EXPECT_EQ(row.mean[m], means[m]) << kMeasureNames[m];
-    EXPECT_FALSE(row.wrapped[m]);
-    EXPECT_EQ(row.expected[m], "");
+    EXPECT_EQ(FigureText(row.cell[m]), figures[m]) << kMeasureNames[m];
+    EXPECT_EQ(MeanText(row, Measure(m)), means[m]) << kMeasureNames[m];
+    EXPECT_FALSE(row.cell[m].wrapped);
+    EXPECT_EQ(ExpectedText(row.cell[m]), "");
   }
 }
 
 TEST(MakeRow, NoCases) {
   const Row row = RowOf(8, {});
   for (int m = 0; m < kMeasureCount; ++m) {
-    EXPECT_EQ(row.figure[m], "0.00");
-    EXPECT_EQ(row.mean[m], "");
+    EXPECT_EQ(FigureText(row.cell[m]), "0.00");
+    EXPECT_EQ(MeanText(row, Measure(m)), "");
   }
 }
 
@@ -196,35 +208,35 @@ TEST(MakeRow, TotalsThatWrap) {
   // 24 distinct values count 24 in every measure: 1365 cases reach 32760,
   // case 1366 passes 32767. The Real total of pairhalf does not wrap.
   Row up = RowOf(24, {Distinct(24)}, 1366);
-  EXPECT_EQ(up.figure[kSubrounds], "-327.52");
-  EXPECT_EQ(up.figure[kPairhalf], "327.84");
+  EXPECT_EQ(FigureText(up.cell[kSubrounds]), "-327.52");
+  EXPECT_EQ(FigureText(up.cell[kPairhalf]), "327.84");
   for (int m : {kSubrounds, kPairdiv, kPairscan}) {
-    EXPECT_TRUE(up.wrapped[m]) << kMeasureNames[m];
-    EXPECT_EQ(up.firstOutside[m], 1366u);
-    EXPECT_EQ(up.exactTotal[m], 32784);
-    EXPECT_EQ(up.mean[m], "24.0000");
+    EXPECT_TRUE(up.cell[m].wrapped) << kMeasureNames[m];
+    EXPECT_EQ(up.cell[m].firstOutside, 1366u);
+    EXPECT_EQ(up.cell[m].exactTotal, 32784);
+    EXPECT_EQ(MeanText(up, Measure(m)), "24.0000");
   }
-  EXPECT_FALSE(up.wrapped[kPairhalf]);
-  EXPECT_FALSE(RowOf(24, {Distinct(24)}, 1365).wrapped[kSubrounds]);
+  EXPECT_FALSE(up.cell[kPairhalf].wrapped);
+  EXPECT_FALSE(RowOf(24, {Distinct(24)}, 1365).cell[kSubrounds].wrapped);
 
   // 24 zeros: pairscan counts -252, so 131 cases pass -32768 (the programs
   // print 325.24).
   Row down = RowOf(24, {std::vector<int>(24, 0)}, 131);
-  EXPECT_EQ(down.figure[kPairscan], "325.24");
-  EXPECT_TRUE(down.wrapped[kPairscan]);
-  EXPECT_EQ(down.firstOutside[kPairscan], 131u);
-  EXPECT_EQ(down.exactTotal[kPairscan], -33012);
-  EXPECT_EQ(down.mean[kPairscan], "-252.0000");
-  EXPECT_FALSE(down.wrapped[kPairdiv]);
+  EXPECT_EQ(FigureText(down.cell[kPairscan]), "325.24");
+  EXPECT_TRUE(down.cell[kPairscan].wrapped);
+  EXPECT_EQ(down.cell[kPairscan].firstOutside, 131u);
+  EXPECT_EQ(down.cell[kPairscan].exactTotal, -33012);
+  EXPECT_EQ(MeanText(down, Measure(kPairscan)), "-252.0000");
+  EXPECT_FALSE(down.cell[kPairdiv].wrapped);
 }
 
 TEST(MakeRow, ExpectedMeansOfAUniformSet) {
   const Row row = RowOf(6, kExample, 1, Uniform{true, 1, 10});
-  EXPECT_EQ(row.expected[kSubrounds], "4.6856");
-  EXPECT_EQ(row.expected[kPairscan], "4.5000");
-  EXPECT_EQ(row.expected[kPairhalf], "");
-  EXPECT_EQ(row.expected[kPairdiv], "");
-  EXPECT_EQ(RowOf(6, kExample, 1, Uniform{true, 0, 9}).expected[kSubrounds], "");
+  EXPECT_EQ(ExpectedText(row.cell[kSubrounds]), "4.6856");
+  EXPECT_EQ(ExpectedText(row.cell[kPairscan]), "4.5000");
+  EXPECT_EQ(ExpectedText(row.cell[kPairhalf]), "");
+  EXPECT_EQ(ExpectedText(row.cell[kPairdiv]), "");
+  EXPECT_EQ(ExpectedText(RowOf(6, kExample, 1, Uniform{true, 0, 9}).cell[kSubrounds]), "");
 }
 
 TEST(FailedRow, CarriesTheProgramsReport) {
@@ -250,13 +262,13 @@ TEST(MakeRow, LeavesTheRangeAtTheFirstCaseOutsideIt) {
   // range; the next case passes it.
   std::vector<std::vector<int>> cases(1365, Distinct(24));
   cases.push_back(Values(7));
-  EXPECT_FALSE(RowOf(24, cases).wrapped[kSubrounds]);
-  EXPECT_EQ(RowOf(24, cases).firstOutside[kSubrounds], 0u);
+  EXPECT_FALSE(RowOf(24, cases).cell[kSubrounds].wrapped);
+  EXPECT_EQ(RowOf(24, cases).cell[kSubrounds].firstOutside, 0u);
   cases.push_back(Values(1));
   const Row row = RowOf(24, cases);
-  EXPECT_EQ(row.exactTotal[kSubrounds], 32768);
-  EXPECT_TRUE(row.wrapped[kSubrounds]);
-  EXPECT_EQ(row.firstOutside[kSubrounds], 1367u);
+  EXPECT_EQ(row.cell[kSubrounds].exactTotal, 32768);
+  EXPECT_TRUE(row.cell[kSubrounds].wrapped);
+  EXPECT_EQ(row.cell[kSubrounds].firstOutside, 1367u);
 }
 
 TEST(MakeRow, MarksOnlyATotalThatIsNotTheTrueOne) {
@@ -265,10 +277,10 @@ TEST(MakeRow, MarksOnlyATotalThatIsNotTheTrueOne) {
   std::vector<std::vector<int>> cases(1366, Distinct(24));
   cases.push_back(std::vector<int>(24, 5));
   const Row row = RowOf(24, cases);
-  EXPECT_EQ(row.exactTotal[kPairscan], 32532);
-  EXPECT_EQ(row.figure[kPairscan], "325.32");
-  EXPECT_FALSE(row.wrapped[kPairscan]);
-  EXPECT_TRUE(row.wrapped[kSubrounds]);  // 32785: still outside
+  EXPECT_EQ(row.cell[kPairscan].exactTotal, 32532);
+  EXPECT_EQ(FigureText(row.cell[kPairscan]), "325.32");
+  EXPECT_FALSE(row.cell[kPairscan].wrapped);
+  EXPECT_TRUE(row.cell[kSubrounds].wrapped);  // 32785: still outside
   const std::string table = FormatTable({row}, Uniform{}, ".");
   EXPECT_NE(table.find("size 24, subrounds: the total leaves the range at case 1366"),
             std::string::npos)
@@ -321,11 +333,13 @@ TEST(Spread, MatchesTheDeviationsOfEveryCount) {
       i128 deviations = 0;
       for (i128 xi : x) deviations += (count * xi - sum) * (count * xi - sum);
       const i128 den = i128{4} * count * count * (count - 1);
-      EXPECT_TRUE(IsRoundedRoot(row.sd[m], deviations, den))
-          << "seed " << seed << " " << kMeasureNames[m] << " sd " << row.sd[m];
+      EXPECT_TRUE(IsRoundedRoot(SdText(row, Measure(m)), deviations, den))
+          << "seed " << seed << " " << kMeasureNames[m] << " sd " << SdText(row, Measure(m));
       // h^2 = 1.96^2 s^2 / N.
-      EXPECT_TRUE(IsRoundedRoot(row.half[m], deviations * 38416, den * count * 10000))
-          << "seed " << seed << " " << kMeasureNames[m] << " half-width " << row.half[m];
+      EXPECT_TRUE(
+          IsRoundedRoot(HalfWidthText(row, Measure(m)), deviations * 38416, den * count * 10000))
+          << "seed " << seed << " " << kMeasureNames[m] << " half-width "
+          << HalfWidthText(row, Measure(m));
     }
   }
 }
@@ -345,20 +359,48 @@ TEST(MakeRow, MarksAnExpectedMeanOutsideTheInterval) {
   // Values 1..2 drawn as 1 2 1 2 ...: every case has 2 distinct values,
   // sd 0, so the expected 1.9688 of uniform 1..2 at n = 6 lies outside.
   const Row row = RowOf(6, {Values(2, 6), Values(2, 6)}, 1, Uniform{true, 1, 2});
-  EXPECT_EQ(row.expected[kSubrounds], "1.9688");
-  EXPECT_TRUE(row.expectedOutside[kSubrounds]);
+  EXPECT_EQ(ExpectedText(row.cell[kSubrounds]), "1.9688");
+  EXPECT_TRUE(row.cell[kSubrounds].expectedOutside);
   // Cases of 1 and of 2 distinct values: mean 1.5 +- 1.96 * 0.7071 / 1.414.
   const Row wide = RowOf(6, {Values(1, 6), Values(2, 6)}, 1, Uniform{true, 1, 2});
-  EXPECT_FALSE(wide.expectedOutside[kSubrounds]);
+  EXPECT_FALSE(wide.cell[kSubrounds].expectedOutside);
+}
+
+TEST(MakeRow, MarksOnlyWhatLiesOutside) {
+  // n = 6, uniform 1..2: the expected subrounds is 2 - 2 / 64 = 1.96875.
+  // With x of N = 64 cases of 2 distinct values and the rest of 1, the mean
+  // is 1 + x / N and h^2 = 1.96^2 x (N - x) / (N^2 (N - 1)); the boundary
+  // lies between two of them, found here in long double, far enough from
+  // both for its rounding.
+  const long double e = 1.96875L, n = 64;
+  int inside = -1;
+  for (int x = 0; x <= 64; ++x) {
+    const long double d = e - (1 + x / n);
+    const long double h2 = 1.96L * 1.96L * x * (n - x) / (n * n * (n - 1));
+    if (d * d < h2 * (1 - 1e-9L) && (inside < 0 || x < inside)) inside = x;
+  }
+  ASSERT_GT(inside, 0);
+  for (int x : {inside - 1, inside, 63, 64}) {
+    std::vector<std::vector<int>> cases;
+    for (int c = 0; c < 64; ++c) cases.push_back(Values(c < x ? 2 : 1, 6));
+    const Row row = RowOf(6, cases, 1, Uniform{true, 1, 2});
+    const long double d = e - (1 + x / n);
+    const long double h2 = 1.96L * 1.96L * x * (n - x) / (n * n * (n - 1));
+    EXPECT_EQ(row.cell[kSubrounds].expectedOutside, d * d > h2) << x << " cases of 2 values";
+  }
+  // All of 2 values: sd 0, and 1.96875 lies outside.
+  EXPECT_TRUE(RowOf(6, std::vector<std::vector<int>>(64, Values(2, 6)), 1, Uniform{true, 1, 2})
+                  .cell[kSubrounds]
+                  .expectedOutside);
 }
 
 TEST(MakeRow, NoExpectedMeanWhenTheDataLeaveTheRange) {
   SizeTotals totals;
   AddCase(totals, Case(Values(3, 6)), 6);
-  totals.notes.outsideUniform = 1;
+  totals.notes.outsideUniform.count = 1;
   const Row row = MakeRow(6, totals, Uniform{true, 1, 2});
-  EXPECT_EQ(row.expected[kSubrounds], "");
-  EXPECT_EQ(row.expected[kPairscan], "");
+  EXPECT_EQ(ExpectedText(row.cell[kSubrounds]), "");
+  EXPECT_EQ(ExpectedText(row.cell[kPairscan]), "");
 }
 
 // --- Texts ---
@@ -400,21 +442,13 @@ Row NotedRow() {
   d.loneLf = 600;
   d.lastCaseLines = 1;
   d.fillZeros = 5;
-  d.notInteger = 2;
-  d.notIntegerLine = 3;
-  d.notIntegerText = std::string("1\n2\x01\"\\", 6);
-  d.outside16 = 1;
-  d.outside16Line = 4;
-  d.outside16Value = 40000;
-  d.longFields = 1;
-  d.longFieldLine = 5;
-  d.longFieldText = "12345678901";
+  d.notInteger = {2, 3, std::string("1\n2\x01\"\\", 6)};
+  d.outside16 = {1, 4, 40000};
+  d.longFields = {1, 5, "12345678901"};
   d.ctrlZ = true;
   d.ctrlZOffset = 99;
   d.afterCtrlZ = 12;
-  d.outsideUniform = 3;
-  d.outsideUniformCase = 1;
-  d.outsideUniformValue = -7;
+  d.outsideUniform = {3, 1, -7};
   return MakeRow(6, totals, Uniform{true, 1, 10});
 }
 
@@ -528,10 +562,14 @@ TEST(FormatCsv, EveryFigureItsSpreadMarksAndNotes) {
   EXPECT_EQ(lines[1].substr(0, 68),
             "6,3,0.10,0.13,0.12,-0.01,3.3333,4.1667,4.0000,-0.3333,4.6856,4.5000,");
   EXPECT_EQ(field(1, "subrounds_sd"), "2.5166");  // counts 3, 6, 1
-  EXPECT_EQ(field(1, "pairscan_ci95"), rows[0].half[kPairscan]);
+  EXPECT_EQ(field(1, "pairscan_ci95"), HalfWidthText(rows[0], Measure(kPairscan)));
   EXPECT_EQ(field(1, "subrounds_expected_outside"), "0");
   EXPECT_EQ(field(1, "pairhalf_wrapped"), "0");
-  EXPECT_EQ(lines[2], "8" + std::string(header.size() - 1, ','));
+  // A size not read: empty but for the size and why, as a stable token.
+  EXPECT_EQ(lines[2], "8" + std::string(header.size() - 1, ',') + "002 open");
+  EXPECT_EQ(field(1, "unread"), "");
+  EXPECT_EQ(Lines(FormatCsv({FailedRow(16, 161, {textio::Operation::kFill, 5}, false, 7)}))[1],
+            "16" + std::string(header.size() - 1, ',') + "161 read");
   EXPECT_EQ(field(3, "subrounds_wrapped"), "1");
   EXPECT_EQ(field(3, "pairhalf_wrapped"), "0");
   EXPECT_EQ(field(3, "lone_lf"), "0");
@@ -572,14 +610,14 @@ TEST(GnuplotScript, EachCurveDrawsItsOwnColumn) {
   for (int m = 0; m < kMeasureCount; ++m) {
     const size_t column = ColumnOf(script, kMeasureNames[m]);
     ASSERT_GT(column, 0u) << kMeasureNames[m];
-    EXPECT_EQ(six.at(column - 1), rows[0].mean[m]) << kMeasureNames[m];
+    EXPECT_EQ(six.at(column - 1), MeanText(rows[0], Measure(m))) << kMeasureNames[m];
   }
   for (int m : {kSubrounds, kPairscan}) {
     const std::string title = std::string(kMeasureNames[m]) + ", expected";
     const size_t column = ColumnOf(script, title);
     ASSERT_GT(column, 0u) << title;
-    EXPECT_EQ(six.at(column - 1), rows[0].expected[m]) << title;
-    EXPECT_EQ(DataLine(script, 12).at(column - 1), rows[3].expected[m]) << title;
+    EXPECT_EQ(six.at(column - 1), ExpectedText(rows[0].cell[m])) << title;
+    EXPECT_EQ(DataLine(script, 12).at(column - 1), ExpectedText(rows[3].cell[m])) << title;
   }
   // The error bars: mean and half-width of each measure.
   for (int m = 0; m < kMeasureCount; ++m) {
@@ -588,7 +626,7 @@ TEST(GnuplotScript, EachCurveDrawsItsOwnColumn) {
     const size_t at = script.find(bars);
     ASSERT_NE(at, std::string::npos) << kMeasureNames[m];
     const size_t half = std::stoul(script.substr(at + bars.size()));
-    EXPECT_EQ(six.at(half - 1), rows[0].half[m]) << kMeasureNames[m];
+    EXPECT_EQ(six.at(half - 1), HalfWidthText(rows[0], Measure(m))) << kMeasureNames[m];
   }
   // No line across sizes 8 and 10: a blank line between the data of 6 and 12.
   EXPECT_NE(script.find("\n\n12 "), std::string::npos) << script;

@@ -26,7 +26,8 @@ textio::IoStatus TopUp(textio::TextFile& f) {
   size_t end = textio::WindowSize(s);
   while (end < textio::kBufferSize && !b.ended) {
     size_t got = 0;
-    const textio::IoStatus status = b.read(b.context, b.block.data() + end, b.block.size() - end, &got);
+    const textio::IoStatus status =
+        b.read(b.context, b.block.data() + end, b.block.size() - end, &got);
     if (!status.ok()) b.failure = status;
     b.ended = !status.ok() || got == 0;
     end += got;
@@ -64,7 +65,9 @@ textio::IoStatus ReadFromFile(void* context, uint8_t* into, size_t room, size_t*
 }  // namespace
 
 BlockSource::BlockSource(Read reader, void* readerContext, size_t blockSize)
-    : read(reader), context(readerContext), block(std::max(blockSize, size_t{2} * textio::kBufferSize)) {}
+    : read(reader),
+      context(readerContext),
+      block(std::max(blockSize, size_t{2} * textio::kBufferSize)) {}
 
 textio::Source BlockSource::Source() {
   textio::Source s;

@@ -13,7 +13,8 @@
 #include "experiment/case_array.h"
 #include "textio/status.h"
 #include "textio/textfile.h"
-#include "tools/expreport/report.h"
+#include "tools/expreport/options.h"
+#include "tools/expreport/rows.h"
 
 namespace expreport {
 
@@ -55,8 +56,8 @@ using CaseSink = void (*)(const experiment::CaseArray* cases, int count, void* c
 
 // The cases of size n (1..24) from the source to the end of its data, as
 // the programs read them, into totals and notes.
-FileReading ReadCases(BlockSource& source, int n, const Uniform& uniform,
-                      CaseSink sink = nullptr, void* context = nullptr);
+FileReading ReadCases(BlockSource& source, int n, const Uniform& uniform, CaseSink sink = nullptr,
+                      void* context = nullptr);
 
 // The row of t.<size> at `path`: opened, read in blocks of at most
 // blockSize bytes, measured; a failed open or read gives the row of what
