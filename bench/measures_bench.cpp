@@ -52,9 +52,9 @@ void RegisterMeasureBenchmarks() {
     benchmark::DoNotOptimize(experiment::PairScanCount(d.small[i], kSize));
   });
   RegisterWalk("AllCounts/Real", [&d](size_t i) {
-    experiment::FourCounts counts;
-    experiment::AllCountsBatch(&d.small[i], 1, kSize, &counts);
-    benchmark::DoNotOptimize(counts);
+    int16_t rounds, halves, pairDiv, pairScan;
+    experiment::AllCountsBatch(&d.small[i], 1, kSize, {&rounds, &halves, &pairDiv, &pairScan});
+    benchmark::DoNotOptimize(rounds + halves + pairDiv + pairScan);
   });
 }
 

@@ -76,10 +76,6 @@ const MeasureForm& ChosenForm() {
   return chosen;
 }
 
-int16_t PairDivFromScan(int n, int c) {
-  return Wrap16(c + (n - c) / 2);  // n - c >= 0, so the division rounds down
-}
-
 void CountRoundsBatch(const CaseArray* cases, int count, int n, int16_t* rounds,
                       const MeasureForm& form) {
   RunKernel(form.distinctPositiveBatch, cases, count, n, rounds);
@@ -104,7 +100,7 @@ void PairScanCountBatch(const CaseArray* cases, int count, int n, int16_t* count
   for (int k = 0; k < count; ++k) counts[k] = Wrap16(n - counts[k]);
 }
 
-void AllCountsBatch(const CaseArray* cases, int count, int n, FourCounts* out,
+void AllCountsBatch(const CaseArray* cases, int count, int n, const CountArrays& out,
                     const MeasureForm& form) {
   // The kernel's counts a part of the batch at a time, on the stack.
   constexpr int kPart = 64;
@@ -118,8 +114,10 @@ void AllCountsBatch(const CaseArray* cases, int count, int n, FourCounts* out,
     }
     for (int k = 0; k < size; ++k) {
       const CaseCounts& c = counts[k];
-      out[done + k] = {RoundsOf(cases[done + k], n, c.distinct), static_cast<int16_t>(n + c.scan),
-                       PairDivFromScan(n, c.scan), Wrap16(n - c.equalPairs)};
+      out.rounds[done + k] = RoundsOf(cases[done + k], n, c.distinct);
+      out.halves[done + k] = static_cast<int16_t>(n + c.scan);
+      out.pairDiv[done + k] = PairDivFromScan(n, c.scan);
+      out.pairScan[done + k] = Wrap16(n - c.equalPairs);
     }
   }
 }

@@ -48,8 +48,11 @@ int PairHalfHalves(const CaseArray& a, int n, const MeasureForm& form = ChosenFo
 int16_t PairDivCount(const CaseArray& a, int n, const MeasureForm& form = ChosenForm());
 
 // PairDivCount from the c of BoundedPairScan on a case of size n (c from 0
-// to n): the one place where pairdiv's count is made from c.
-int16_t PairDivFromScan(int n, int c);
+// to n): the one place where pairdiv's count is made from c. Inline: it is
+// taken for every case.
+inline int16_t PairDivFromScan(int n, int c) {
+  return real::Wrap16(c + (n - c) / 2);  // n - c >= 0, so the division rounds down
+}
 
 // n minus the number of pairs j < i with equal elements.
 int16_t PairScanCount(const CaseArray& a, int n, const MeasureForm& form = ChosenForm());
@@ -66,19 +69,20 @@ void PairDivCountBatch(const CaseArray* cases, int count, int n, int16_t* out,
 void PairScanCountBatch(const CaseArray* cases, int count, int n, int16_t* out,
                         const MeasureForm& form = ChosenForm());
 
-// The counts of the four programs for one case.
-struct FourCounts {
-  int16_t rounds;    // CountRoundsCase (subrounds)
-  int16_t halves;    // PairHalfHalves (pairhalf, in halves)
-  int16_t pairDiv;   // PairDivCount (pairdiv)
-  int16_t pairScan;  // PairScanCount (pairscan)
+// Where AllCountsBatch puts the counts of the four programs: an array of
+// `count` for each, so that a caller adds each up in a loop of its own.
+struct CountArrays {
+  int16_t* rounds;    // CountRoundsCase (subrounds)
+  int16_t* halves;    // PairHalfHalves (pairhalf, in halves)
+  int16_t* pairDiv;   // PairDivCount (pairdiv)
+  int16_t* pairScan;  // PairScanCount (pairscan)
 };
 
-// The four batches above in one pass: out[k] holds what they give for
-// cases[k] (the rounds of a case holding 0 or a negative value from the
-// rounds themselves, as in CountRoundsBatch), the equal-value relation of
-// a case worked out once for all four.
-void AllCountsBatch(const CaseArray* cases, int count, int n, FourCounts* out,
+// The four batches above in one pass: out.rounds[k] ... out.pairScan[k]
+// hold what they give for cases[k] (the rounds of a case holding 0 or a
+// negative value from the rounds themselves, as in CountRoundsBatch), the
+// equal-value relation of a case worked out once for all four.
+void AllCountsBatch(const CaseArray* cases, int count, int n, const CountArrays& out,
                     const MeasureForm& form = ChosenForm());
 
 namespace literal {

@@ -177,6 +177,11 @@ int EqualPairs(const CaseArray& a, int n) {
   return pairs;
 }
 
+// The four counts of one case.
+struct FourCounts {
+  int16_t rounds, halves, pairDiv, pairScan;
+};
+
 // The four counts of AllCountsBatch and the three of the form's kernel for
 // one case, against the literal forms and the definitions.
 void ExpectAllCountsOf(const CaseArray& a, int n, const FourCounts& four, const CaseCounts& three,
@@ -199,13 +204,13 @@ void ExpectBatchSameAsEach(const MeasureForm& form, const CaseArray& a, int n,
   std::reverse(cases[1].element + 1, cases[1].element + 1 + n);
   const CaseArray before[3] = {cases[0], cases[1], cases[2]};
   int16_t rounds[3], halves[3], div[3], scan[3];
-  FourCounts four[3];
+  int16_t allRounds[3], allHalves[3], allDiv[3], allScan[3];
   CaseCounts three[3];
   CountRoundsBatch(cases, 3, n, rounds, form);
   PairHalfHalvesBatch(cases, 3, n, halves, form);
   PairDivCountBatch(cases, 3, n, div, form);
   PairScanCountBatch(cases, 3, n, scan, form);
-  AllCountsBatch(cases, 3, n, four, form);
+  AllCountsBatch(cases, 3, n, {allRounds, allHalves, allDiv, allScan}, form);
   form.allCountsBatch(cases, 3, n, three);
   for (int k = 0; k < 3; ++k) {
     CaseArray work = cases[k];
@@ -213,7 +218,8 @@ void ExpectBatchSameAsEach(const MeasureForm& form, const CaseArray& a, int n,
     EXPECT_EQ(halves[k], n + literal::BoundedPairScan(cases[k], n)) << label << ", case " << k;
     EXPECT_EQ(div[k], literal::PairDivCount(cases[k], n)) << label << ", case " << k;
     EXPECT_EQ(scan[k], literal::PairScanCount(cases[k], n)) << label << ", case " << k;
-    ExpectAllCountsOf(cases[k], n, four[k], three[k], label + ", case " + std::to_string(k));
+    ExpectAllCountsOf(cases[k], n, {allRounds[k], allHalves[k], allDiv[k], allScan[k]}, three[k],
+                      label + ", case " + std::to_string(k));
     for (int i = 0; i <= kMaxSize; ++i) EXPECT_EQ(cases[k].element[i], before[k].element[i]);
   }
 }
@@ -363,21 +369,20 @@ TEST(AllCountsBatch, LongAndShortBatches) {
                 static_cast<int16_t>(k % 3 ? 1 + static_cast<int>(r % 9) : kFew[r % 12]);
           }
         }
-        const FourCounts canary = {-7, -7, -7, -7};
-        std::vector<FourCounts> four(static_cast<size_t>(count) + 1, canary);
-        std::vector<CaseCounts> three(static_cast<size_t>(count));
-        AllCountsBatch(cases.data(), count, n, four.data(), *form);
+        const size_t c = static_cast<size_t>(count);
+        std::vector<int16_t> rounds(c + 1, -7), halves(c + 1, -7), div(c + 1, -7), scan(c + 1, -7);
+        std::vector<CaseCounts> three(c);
+        AllCountsBatch(cases.data(), count, n,
+                       {rounds.data(), halves.data(), div.data(), scan.data()}, *form);
         form->allCountsBatch(cases.data(), count, n, three.data());
         const std::string label = std::string(form->name) + ", size " + std::to_string(n) +
                                   ", batch of " + std::to_string(count);
         for (int k = 0; k < count; ++k) {
-          ExpectAllCountsOf(cases[static_cast<size_t>(k)], n, four[static_cast<size_t>(k)],
-                            three[static_cast<size_t>(k)], label + ", case " + std::to_string(k));
+          const size_t i = static_cast<size_t>(k);
+          ExpectAllCountsOf(cases[i], n, {rounds[i], halves[i], div[i], scan[i]}, three[i],
+                            label + ", case " + std::to_string(k));
         }
-        const FourCounts& behind = four.back();
-        EXPECT_TRUE(behind.rounds == -7 && behind.halves == -7 && behind.pairDiv == -7 &&
-                    behind.pairScan == -7)
-            << label;
+        EXPECT_TRUE(rounds[c] == -7 && halves[c] == -7 && div[c] == -7 && scan[c] == -7) << label;
         if (HasFailure()) return;
       }
     }

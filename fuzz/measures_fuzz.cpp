@@ -63,15 +63,15 @@ Results Measure(const experiment::MeasureForm* form, const int16_t* values, int 
   r.pairDiv = form ? experiment::PairDivCount(a, n, *form) : literal::PairDivCount(a, n);
   r.pairScan = form ? experiment::PairScanCount(a, n, *form) : literal::PairScanCount(a, n);
   r.pairHalf = form ? experiment::PairHalfCount(a, n, *form) : literal::PairHalfCount(a, n);
-  experiment::FourCounts four = {};
-  if (form) experiment::AllCountsBatch(&a, 1, n, &four, *form);
+  int16_t rounds = 0, halves = 0, pairDiv = 0, pairScan = 0;
+  if (form) experiment::AllCountsBatch(&a, 1, n, {&rounds, &halves, &pairDiv, &pairScan}, *form);
   FUZZ_CHECK(std::memcmp(e + 1, values, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
   r.rounds = form ? experiment::CountRounds(*g.a, n, *form) : literal::CountRounds(*g.a, n);
   FUZZ_CHECK(e[0] == canary);
   // The four counts in one pass are the four measures one by one.
   if (form) {
-    FUZZ_CHECK(four.rounds == r.rounds && four.halves == n + r.bounded &&
-               four.pairDiv == r.pairDiv && four.pairScan == r.pairScan);
+    FUZZ_CHECK(rounds == r.rounds && halves == n + r.bounded && pairDiv == r.pairDiv &&
+               pairScan == r.pairScan);
   }
   std::memcpy(after, e + 1, sizeof(int16_t) * static_cast<size_t>(n));
   // A case of positive values ends with every element removed.

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "textio/convert.h"
 #include "textio/failure.h"
@@ -40,8 +41,10 @@ using kernels::TakeShortIntegerLine;
 
 // Lines of the common form from p on while they last and lie before end,
 // values[*i] up to values[count) stored and counted in *i. Gives the byte
-// behind the last line taken (p when none is).
-template <typename T>
+// behind the last line taken (p when none is). kWatched: an observer
+// watches, and a line whose value leaves the 16 bits of an int16_t is left
+// to the general path, where the observer sees it.
+template <typename T, bool kWatched>
 inline __attribute__((always_inline)) const uint8_t* TakeLines(const uint8_t* p, const uint8_t* end,
                                                                int width, T* values, int* i,
                                                                int count) {
@@ -80,6 +83,9 @@ inline __attribute__((always_inline)) const uint8_t* TakeLines(const uint8_t* p,
       if (next == nullptr) break;
       v = static_cast<uint32_t>(signedValue);
     }
+    if constexpr (kWatched && std::is_same_v<T, int16_t>) {
+      if (v + 32768u > 65535u) break;  // outside -32768..32767
+    }
     values[k++] = LowBits<T>(v);
     p = next;
   }
@@ -92,11 +98,11 @@ inline __attribute__((always_inline)) const uint8_t* TakeLines(const uint8_t* p,
 // the end of the data or beyond the window. A failed top-up has nothing in
 // front of it, so the next byte is needed now: a fill would stop the run
 // here too.
-template <typename T>
+template <typename T, bool kWatched>
 void TakeWindowLines(TextFile& f, int width, T* values, int* i, int count) {
   Source& s = f.source;
   for (;;) {
-    s.ahead = TakeLines(s.ahead, s.aheadEnd, width, values, i, count);
+    s.ahead = TakeLines<T, kWatched>(s.ahead, s.aheadEnd, width, values, i, count);
     if (*i == count) return;
     const size_t left = WindowSize(s);
     if (left >= kBufferSize) return;
@@ -131,16 +137,16 @@ __attribute__((noinline)) int32_t ObserveLine(TextFile& f, const Field& field, i
 }
 
 // ReadLines from line i on, in every case.
-template <typename T>
+template <typename T, bool kWatched>
 __attribute__((noinline)) void ReadLinesGeneral(TextFile& f, int width, T* values, int i, int count,
                                                 int caseIndex) {
   while (i < count) {
     if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
       HandBackToWindow(f);
-      TakeWindowLines(f, width, values, &i, count);
+      TakeWindowLines<T, kWatched>(f, width, values, &i, count);
       if (i == count) break;
     } else if (f.mode == Mode::kInput) {
-      const uint8_t* p = TakeLines(f.buffer + f.pos, f.buffer + f.end, width, values, &i, count);
+      const uint8_t* p = TakeLines<T, kWatched>(f.buffer + f.pos, f.buffer + f.end, width, values, &i, count);
       f.pos = static_cast<uint16_t>(p - f.buffer);
       if (i == count) return;
     }
@@ -164,19 +170,19 @@ __attribute__((noinline)) void ReadLinesGeneral(TextFile& f, int width, T* value
 
 // The usual case first: all the lines in the window, the byte behind them
 // too.
-template <typename T>
+template <typename T, bool kWatched>
 void ReadLines(TextFile& f, int width, T* values, int count, int caseIndex) {
   int i = 0;
   Source& s = f.source;
   if (f.mode == Mode::kInput && s.topUp != nullptr) {
     HandBackToWindow(f);
-    s.ahead = TakeLines(s.ahead, s.aheadEnd, width, values, &i, count);
+    s.ahead = TakeLines<T, kWatched>(s.ahead, s.aheadEnd, width, values, &i, count);
     if (i == count && s.ahead < s.aheadEnd) {
       BufferNextWindowByte(f);
       return;
     }
   }
-  ReadLinesGeneral(f, width, values, i, count, caseIndex);
+  ReadLinesGeneral<T, kWatched>(f, width, values, i, count, caseIndex);
 }
 
 // Whole cases in the window, one after another while the byte in front of
@@ -185,17 +191,17 @@ void ReadLines(TextFile& f, int width, T* values, int count, int caseIndex) {
 // buffer and back between them. A case that does not lie in the window in
 // the common form goes on through ReadLinesGeneral, which tops it up. Gives
 // the cases read; the buffer is then as ReadLines leaves it.
-template <typename T>
+template <typename T, bool kWatched>
 int TakeWindowCases(TextFile& f, int width, T* const* cases, int count, int maxCases) {
   Source& s = f.source;
   HandBackToWindow(f);
   int k = 0;
   while (k < maxCases && s.ahead < s.aheadEnd && *s.ahead != kCtrlZ) {
     int i = 0;
-    s.ahead = TakeLines(s.ahead, s.aheadEnd, width, cases[k], &i, count);
+    s.ahead = TakeLines<T, kWatched>(s.ahead, s.aheadEnd, width, cases[k], &i, count);
     ++k;
     if (i < count) {
-      ReadLinesGeneral(f, width, cases[k - 1], i, count, k - 1);
+      ReadLinesGeneral<T, kWatched>(f, width, cases[k - 1], i, count, k - 1);
       HandBackToWindow(f);
     }
   }
@@ -203,16 +209,32 @@ int TakeWindowCases(TextFile& f, int width, T* const* cases, int count, int maxC
   return k;
 }
 
-template <typename T>
+template <typename T, bool kWatched>
 int ReadLineCases(TextFile& f, int width, T* const* cases, int count, int maxCases) {
   int k = 0;
   if (f.mode == Mode::kInput && f.source.topUp != nullptr) {
-    k = TakeWindowCases(f, width, cases, count, maxCases);
+    k = TakeWindowCases<T, kWatched>(f, width, cases, count, maxCases);
   }
   // The rest (at the end of the window, or from a source of fills) case by
   // case.
-  for (; k < maxCases && !AtEnd(f); ++k) ReadLines(f, width, cases[k], count, k);
+  for (; k < maxCases && !AtEnd(f); ++k) ReadLines<T, kWatched>(f, width, cases[k], count, k);
   return k;
+}
+
+// With an observer, or without one (the programs' own form).
+template <typename T>
+int ReadLineCases(TextFile& f, int width, T* const* cases, int count, int maxCases) {
+  return f.observer != nullptr ? ReadLineCases<T, true>(f, width, cases, count, maxCases)
+                               : ReadLineCases<T, false>(f, width, cases, count, maxCases);
+}
+
+template <typename T>
+void ReadLines(TextFile& f, int width, T* values, int count) {
+  if (f.observer != nullptr) {
+    ReadLines<T, true>(f, width, values, count, 0);
+  } else {
+    ReadLines<T, false>(f, width, values, count, 0);
+  }
 }
 
 }  // namespace
@@ -221,16 +243,12 @@ int ReadIntegerLineCases(TextFile& f, int width, int16_t* const* cases, int coun
   return ReadLineCases(f, width, cases, count, maxCases);
 }
 
-int ReadIntegerLineCases(TextFile& f, int width, int32_t* const* cases, int count, int maxCases) {
-  return ReadLineCases(f, width, cases, count, maxCases);
-}
-
 void ReadIntegerLines(TextFile& f, int width, int32_t* values, int count) {
-  ReadLines(f, width, values, count, 0);
+  ReadLines(f, width, values, count);
 }
 
 void ReadIntegerLines(TextFile& f, int width, int16_t* values, int count) {
-  ReadLines(f, width, values, count, 0);
+  ReadLines(f, width, values, count);
 }
 
 }  // namespace textio

@@ -35,15 +35,14 @@ void ReadIntegerLines(TextFile& f, int width, int16_t* values, int count);
 // source that has one are taken there one after another.
 int ReadIntegerLineCases(TextFile& f, int width, int16_t* const* cases, int count, int maxCases);
 
-// The same with the whole values.
-int ReadIntegerLineCases(TextFile& f, int width, int32_t* const* cases, int count, int maxCases);
-
 // True in front of a Ctrl-Z, which ends the data; consumes nothing.
 inline bool AtCtrlZ(TextFile& f) { return AtEnd(f) && f.pos < f.end && f.buffer[f.pos] == kCtrlZ; }
 
 // A line that the bulk reader read through ReadField, SkipLine and
-// ParseInteger: every line that is not of the common form, and any line
-// that the bytes at hand end within.
+// ParseInteger: every line that is not of the common form, any line that
+// the bytes at hand end within, and, where 16-bit values are stored, every
+// line whose value lies outside -32768..32767 (so that the observer sees
+// the value before its low 16 bits are kept).
 constexpr size_t kLineSampleLimit = 24;
 
 struct ObservedLine {

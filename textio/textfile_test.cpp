@@ -321,9 +321,9 @@ void RecordLine(LineObserver& observer, const ObservedLine& l) {
 // ReadIntegerLineCases, from a window and from fills only, against AtEnd
 // and the plain calls case by case: the values, the cases, the bytes
 // consumed and the byte where a failing read would stop the run must agree.
-// The whole values too, read with an observer, which must be shown every
-// line that is not a sign, 1 to 9 digits and CR LF, as the plain calls
-// read it (and any line it is shown, so).
+// Read with an observer too, which must be shown every line that is not a
+// sign, 1 to 9 digits and CR LF, and every line whose value leaves 16 bits,
+// as the plain calls read it (and any line it is shown, so).
 void ExpectCasesReadLikeCalls(const std::string& data, size_t chunk, int width, int count,
                               int maxCases, size_t failAt) {
   WindowSource w{data, chunk, failAt}, fills{data, chunk, failAt}, plain{data, kBufferSize, failAt};
@@ -357,19 +357,20 @@ void ExpectCasesReadLikeCalls(const std::string& data, size_t chunk, int width, 
       const size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+');
       const bool common = skipped.lineEnd && plain.Consumed(fp) == before + text.size() + 2 &&
                           text.size() > sign && text.size() - sign <= 9 &&
-                          text.find_first_not_of("0123456789", sign) == std::string::npos;
+                          text.find_first_not_of("0123456789", sign) == std::string::npos &&
+                          parse.value >= -32768 && parse.value <= 32767;
       mustBeSeen.push_back(!common);
     }
   }
   {
-    SCOPED_TRACE("the whole values, observed");
+    SCOPED_TRACE("observed");
     LineRecorder recorder;
     recorder.seen = {};
     recorder.count = count;
     recorder.LineObserver::seen = RecordLine;
     fo.observer = &recorder;
-    std::vector<int32_t> cases(size_t{kMaxCases} * count);
-    std::vector<int32_t*> rows(kMaxCases);
+    std::vector<int16_t> cases(size_t{kMaxCases} * count);
+    std::vector<int16_t*> rows(kMaxCases);
     for (int k = 0; k < kMaxCases; ++k) rows[k] = cases.data() + size_t(k) * count;
     int read = 0, got;
     do {
@@ -379,7 +380,7 @@ void ExpectCasesReadLikeCalls(const std::string& data, size_t chunk, int width, 
       read += got;
     } while (got == maxCases && read < kMaxCases);
     ASSERT_EQ(size_t(read) * count, whole.size());
-    for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(cases[i], whole[i]) << "line " << i;
+    for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(cases[i], expected[i]) << "line " << i;
     size_t next = 0;
     for (const SeenLine& l : recorder.seen) {
       ASSERT_LT(l.line, plainLines.size());
@@ -432,6 +433,8 @@ TEST(TextFile, IntegerLinesFromAWindowReadLikeTheCalls) {
       "12345678901",
       "-32768",
       "32767",
+      "32768",
+      "-32769",
       "65535",
       "-123456789",
       "",

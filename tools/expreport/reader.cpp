@@ -20,33 +20,19 @@ void NoteKeeper::SeeLine(uint64_t caseNumber, const textio::ObservedLine& line) 
   lastClosed_ = line.lineEnd && line.lineFeed;
   notes_.loneLf += line.lineFeeds;
   if (line.parse.errorPos != 0) notes_.notInteger.See(number, std::string(line.sample));
+  // The reader shows every line whose value leaves 16 bits.
+  const int32_t value = line.parse.value;
+  if (value != real::Wrap16(value)) notes_.outside16.See(number, value);
   if (line.beyond > 0) notes_.longFields.See(number, std::string(line.sample));
 }
 
-void NoteKeeper::SeeCases(uint64_t firstCase, const WholeCase* values, int count,
-                          experiment::CaseArray* cases) {
+void NoteKeeper::SeeCases(uint64_t firstCase, const experiment::CaseArray* cases, int count) {
+  if (!uniform_.given) return;
   for (int k = 0; k < count; ++k) {
-    const int32_t* v = values[k];
-    int16_t* element = cases[k].element + 1;
-    // All 24 places, in one loop the compiler lays out in vectors: those
-    // from n on are never read, neither here nor by the measures.
-    uint32_t wide = 0;
-    for (int i = 0; i < experiment::kMaxSize; ++i) {
-      element[i] = real::Wrap16(v[i]);
-      wide |= (static_cast<uint32_t>(v[i]) + 32768u) >> 16;
-    }
-    const uint64_t caseNumber = firstCase + static_cast<uint64_t>(k);
-    if (wide != 0) {
-      for (int i = 0; i < n_; ++i) {
-        if (element[i] != v[i]) {
-          notes_.outside16.See(caseNumber * static_cast<uint64_t>(n_) + i + 1, v[i]);
-        }
-      }
-    }
-    if (!uniform_.given) continue;
+    const int16_t* element = cases[k].element + 1;
     for (int i = 0; i < n_; ++i) {
       if (element[i] < uniform_.low || element[i] > uniform_.high) {
-        notes_.outsideUniform.See(caseNumber + 1, element[i]);
+        notes_.outsideUniform.See(firstCase + static_cast<uint64_t>(k) + 1, element[i]);
       }
     }
   }

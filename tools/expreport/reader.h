@@ -13,9 +13,8 @@
 
 namespace expreport {
 
-// A batch of cases as the reader gives them: each line's whole value.
+// Cases are read a batch at a time.
 constexpr int kCaseBatch = 64;
-using WholeCase = int32_t[experiment::kMaxSize];
 
 class NoteKeeper {
  public:
@@ -26,12 +25,8 @@ class NoteKeeper {
   // A line the reader read one by one, of case `caseNumber` (from 0).
   void SeeLine(uint64_t caseNumber, const textio::ObservedLine& line);
 
-  // Cases firstCase, firstCase + 1, ... (from 0) with the values of their
-  // lines (all 24 of each set, those from n on to anything that fits 16
-  // bits, such as the 0 they start as); their elements, the low 16 bits of
-  // the values, go to cases.
-  void SeeCases(uint64_t firstCase, const WholeCase* values, int count,
-                experiment::CaseArray* cases);
+  // Cases firstCase, firstCase + 1, ... (from 0) as read.
+  void SeeCases(uint64_t firstCase, const experiment::CaseArray* cases, int count);
 
   // The end of the data, after `cases` cases: at a Ctrl-Z at byte offset
   // ctrlZOffset with `behind` bytes behind it, or at the physical end.

@@ -101,16 +101,15 @@ FileReading ReadCases(BlockSource& source, int n, const Uniform& uniform, CaseSi
   observer.keeper = &keeper;
   f.observer = &observer;
 
-  WholeCase values[kCaseBatch] = {};
-  int32_t* rows[kCaseBatch];
-  for (int k = 0; k < kCaseBatch; ++k) rows[k] = values[k];
   experiment::CaseArray cases[kCaseBatch];
+  int16_t* rows[kCaseBatch];
+  for (int k = 0; k < kCaseBatch; ++k) rows[k] = cases[k].element + 1;
   uint64_t read = 0;
   int got;
   do {
     observer.firstCase = read;
     got = textio::ReadIntegerLineCases(f, kFieldWidth, rows, n, kCaseBatch);
-    keeper.SeeCases(read, values, got, cases);
+    keeper.SeeCases(read, cases, got);
     if (sink != nullptr && got > 0) sink(cases, got, context);
     AddCases(reading.totals, cases, got, n);
     read += static_cast<uint64_t>(got);

@@ -10,17 +10,35 @@ const char* const kMeasureNames[kMeasureCount] = {"subrounds", "pairhalf", "pair
 
 namespace {
 
+constexpr int kBatch = 64;
+
+// The counts of a batch of an integer measure into its totals: their sums
+// at once, in 32 bits (at most 64 counts of magnitude 252 or less), the
+// 16-bit total too (wrapping adds alike in any order), and case by case
+// only while the exact total may first leave the 16 bits in the batch.
 void AddInteger(MeasureTotal& total, const int16_t* counts, int count, uint64_t firstCase) {
+  int32_t sum = 0, magnitudes = 0, squares = 0;
   for (int k = 0; k < count; ++k) {
     const int32_t c = counts[k];
-    total.programTotal = experiment::Wrap16(total.programTotal + c);
-    total.exactHalves += 2 * int64_t{c};
-    total.squareHalves += static_cast<uint64_t>(4 * c * c);
-    const int64_t exact = total.exactHalves / 2;
-    if (total.firstOutside == 0 && (exact < kTotalLow || exact > kTotalHigh)) {
-      total.firstOutside = firstCase + static_cast<uint64_t>(k);
+    sum += c;
+    magnitudes += c < 0 ? -c : c;
+    squares += c * c;
+  }
+  const int64_t before = total.exactHalves / 2;
+  if (total.firstOutside == 0 &&
+      (before + magnitudes > kTotalHigh || before - magnitudes < kTotalLow)) {
+    int64_t exact = before;
+    for (int k = 0; k < count; ++k) {
+      exact += counts[k];
+      if (exact < kTotalLow || exact > kTotalHigh) {
+        total.firstOutside = firstCase + static_cast<uint64_t>(k);
+        break;
+      }
     }
   }
+  total.programTotal = experiment::Wrap16(total.programTotal + sum);
+  total.exactHalves += 2 * int64_t{sum};
+  total.squareHalves += 4 * static_cast<uint64_t>(squares);
 }
 
 }  // namespace
@@ -28,29 +46,24 @@ void AddInteger(MeasureTotal& total, const int16_t* counts, int count, uint64_t 
 void AddCases(SizeTotals& totals, const experiment::CaseArray* cases, int count, int n) {
   const uint64_t firstCase = totals.cases + 1;
   totals.cases += static_cast<uint64_t>(count);
-  experiment::FourCounts four[64];
-  int16_t rounds[64], halves[64], divCounts[64], scanCounts[64];
-  for (int done = 0; done < count; done += 64) {
-    const experiment::CaseArray* batch = cases + done;
-    const int size = count - done < 64 ? count - done : 64;
+  int16_t rounds[kBatch], halves[kBatch], div[kBatch], scan[kBatch];
+  for (int done = 0; done < count; done += kBatch) {
+    const int size = count - done < kBatch ? count - done : kBatch;
     const uint64_t first = firstCase + static_cast<uint64_t>(done);
     // The four programs' counts of each case in one pass over it.
-    experiment::AllCountsBatch(batch, size, n, four);
-    for (int k = 0; k < size; ++k) {
-      rounds[k] = four[k].rounds;
-      halves[k] = four[k].halves;
-      divCounts[k] = four[k].pairDiv;
-      scanCounts[k] = four[k].pairScan;
-    }
+    experiment::AllCountsBatch(cases + done, size, n, {rounds, halves, div, scan});
     AddInteger(totals.measure[kSubrounds], rounds, size, first);
+    AddInteger(totals.measure[kPairdiv], div, size, first);
+    AddInteger(totals.measure[kPairscan], scan, size, first);
     MeasureTotal& half = totals.measure[kPairhalf];
     experiment::AddEachHalves(half.realTotal, halves, size);
+    int32_t sum = 0, squares = 0;  // at most 64 halves of 0 to 48
     for (int k = 0; k < size; ++k) {
-      half.exactHalves += halves[k];
-      half.squareHalves += static_cast<uint64_t>(halves[k] * halves[k]);
+      sum += halves[k];
+      squares += halves[k] * halves[k];
     }
-    AddInteger(totals.measure[kPairdiv], divCounts, size, first);
-    AddInteger(totals.measure[kPairscan], scanCounts, size, first);
+    half.exactHalves += sum;
+    half.squareHalves += static_cast<uint64_t>(squares);
   }
 }
 
