@@ -112,12 +112,19 @@ void AllCountsBatch(const CaseArray* cases, int count, int n, const CountArrays&
     } else {
       std::memset(counts, 0, sizeof(CaseCounts) * static_cast<size_t>(size));
     }
+    // In a loop without branches, which the compiler lays out in vectors;
+    // the rounds of the rare case of 0 or a negative value after it.
+    bool roundsLeft = false;
     for (int k = 0; k < size; ++k) {
       const CaseCounts& c = counts[k];
-      out.rounds[done + k] = RoundsOf(cases[done + k], n, c.distinct);
+      out.rounds[done + k] = c.distinct;
+      roundsLeft |= c.distinct < 0;
       out.halves[done + k] = static_cast<int16_t>(n + c.scan);
       out.pairDiv[done + k] = PairDivFromScan(n, c.scan);
       out.pairScan[done + k] = Wrap16(n - c.equalPairs);
+    }
+    for (int k = 0; roundsLeft && k < size; ++k) {
+      out.rounds[done + k] = RoundsOf(cases[done + k], n, out.rounds[done + k]);
     }
   }
 }
