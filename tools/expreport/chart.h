@@ -1,35 +1,13 @@
-// The chart: the gnuplot script that draws it, and the texts that name
-// it. Pure.
+// The chart: the gnuplot script that draws it (its names: chart_names.h).
+// Pure.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "tools/expreport/rows.h"
 
 namespace expreport {
-
-// The widest folder name the chart shows, in display columns.
-constexpr size_t kChartFolderColumns = 40;
-
-// A folder's name as the chart shows it: valid UTF-8 as it is, control
-// characters (C0, DEL, C1, the bidirectional controls) and bytes that are
-// no valid UTF-8 as \xHH per byte; longer than kChartFolderColumns, it is
-// cut at its start to "…" and the last folders that fit (inside the last
-// folder's name when even that is too long), so the end stays readable.
-std::string ChartFolderText(const std::string& folder);
-
-// The name of the chart for the SVG's own <title>:
-// "expreport: mean count per case, " and ChartFolderText(folder).
-std::string ChartName(const std::string& folder);
-
-// `svg` with the text of its first <title> element (the document's own,
-// which gnuplot writes as "Gnuplot") replaced by `title`, XML-escaped and
-// with its control characters and invalid UTF-8 shown as \xHH. Without a
-// <title> the element goes right after the <svg ...> start tag; without
-// that `svg` comes back unchanged.
-std::string RetitleSvg(const std::string& svg, const std::string& title);
 
 // The measured mean of a measure minus its expected mean, exactly, with
 // four decimals; "" without cases or without an expected mean.

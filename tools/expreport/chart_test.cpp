@@ -2,6 +2,7 @@
 // script and in the SVG's own <title>), the means minus the expected means,
 // the second panel and the mention of the error bars.
 #include "tools/expreport/chart.h"
+#include "tools/expreport/chart_names.h"
 
 #include <gtest/gtest.h>
 

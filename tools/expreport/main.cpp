@@ -12,6 +12,7 @@
 
 #include "tools/common/program.h"
 #include "tools/expreport/chart.h"
+#include "tools/expreport/chart_names.h"
 #include "tools/expreport/csv.h"
 #include "tools/expreport/folder.h"
 #include "tools/expreport/gnuplot.h"
