@@ -100,8 +100,10 @@ check_folder "$work/lf" "LF line ends"
 run "$work/lf" --strict
 [ "$rc" -eq 5 ] || fail "LF line ends: --strict exits $rc, expected 5"
 [ "$(table_figures "$work/stdout" | wc -l)" -eq 10 ] || fail "LF line ends: --strict wrote no table"
-tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "t.6: 18 line feeds without a CR before them (LF line ends); the programs end a line only at CR, so they read 1 line, 1 case." ||
-  fail "LF line ends: no note on t.6"
+tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "every file (t.6 to t.24): LF line ends (line feeds without a CR): the programs end a line only at CR" ||
+  fail "LF line ends: no note on every file"
+[ "$(sed -n '/^What the programs/,$p' "$work/stdout" | wc -l)" -le 12 ] ||
+  fail "LF line ends: more than 12 lines of notes"
 mkdir "$work/odd"
 cp "$work/examples"/t.* "$work/odd/"
 printf '1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n' >"$work/odd/t.6"  # a short last case
@@ -109,11 +111,13 @@ printf '12345678901\r\n$7FFF\r\n 12\r\n12 \r\n40000\r\nx\r\n\r\n\x01\r\n' >"$wor
 { head -c 300 "$work/examples/t.10"; printf '\x1a'; tail -c 50 "$work/examples/t.10"; } >"$work/odd/t.10"
 check_folder "$work/odd" "misread files"
 tr '\n' ' ' <"$work/stdout" | tr -s ' ' >"$work/notes"
-for note in "t.6: the last case has 1 line of 6; the programs fill it with 5 zeros." \
-  't.8: 4 lines are not an integer and read as 0, the first line 4: "12 ".' \
-  "t.8: 2 values lie outside -32768..32767 and the programs keep the low 16 bits, the first line 1: 1234567890 read as 722." \
-  't.8: 1 line is longer than 10 characters and cut at 10, the first line 1: "12345678901".' \
-  "t.10: a Ctrl-Z at byte 300 ends the data; the 50 bytes after it are not read." \
+for note in "t.6: the last case has 1 line of 6 (the file ends within it); the programs fill it with 5 zeros." \
+  't.8: 1 line has blanks or tabs behind the number, read as 0 (the first at line 4: "12 ").' \
+  't.8: 1 empty line, read as 0 (the first at line 7), which shifts the cases behind it.' \
+  't.8: 2 lines are not an integer, read as 0 (the first at line 6: "x").' \
+  "t.8: 2 values lie outside -32768..32767, of which the programs keep the low 16 bits (the first at line 1: 1234567890 read as 722)." \
+  't.8: 1 line is longer than the 10 characters the programs read, cut at 10 (the first at line 1: "12345678901").' \
+  "t.10: a Ctrl-Z at line 98 ends the data; the 50 bytes behind it are not read." \
   "t.8: the last case has 0"; do
   case $note in
     *"has 0") grep -qF "$note" "$work/notes" && fail "misread files: a short case of t.8" ;;
@@ -123,7 +127,8 @@ done
 [ "$(csv_field 8 not_integer),$(csv_field 8 outside_16_bits),$(csv_field 10 after_ctrl_z)" = "4,2,50" ] ||
   fail "misread files: the CSV's note counts"
 run "$work/odd" --uniform 1..10
-tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "no expected mean for size 8" || fail "--uniform: no note on t.8's values"
+tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "t.8: 8 values lie outside 1..10 of --uniform (the first in case 1: 722), so it has no expected mean." ||
+  fail "--uniform: no note on t.8's values"
 awk '/^expected mean of uniform/ { b = 1 } b && $1 == 8 { print NF }' "$work/stdout" | grep -qx 1 ||
   fail "--uniform: an expected mean for size 8, whose values leave 1..10"
 
@@ -271,7 +276,7 @@ wait "$pid" || fail "rows' order: exit $?"
 run "$work/lf" --csv -
 [ "$rc" -eq 0 ] && [ "$(wc -l <"$work/stdout")" -eq 11 ] && head -n 1 "$work/stdout" | grep -q '^size,cases,' ||
   fail "--csv -: exit $rc, standard output $(head -n 2 "$work/stdout")"
-grep -q "t.6: 18 line feeds" "$work/stderr" || fail "--csv -: the notes are not on standard error"
+grep -q "LF line ends" "$work/stderr" || fail "--csv -: the notes are not on standard error"
 # --svg - likewise: the chart alone on standard output (with --csv FILE
 # beside it), the notes on standard error.
 if need gnuplot gnuplot-nox; then
@@ -279,7 +284,7 @@ if need gnuplot gnuplot-nox; then
   [ "$rc" -eq 0 ] && head -c 200 "$work/stdout" | grep -q '<svg' && ! grep -q '^expreport: ' "$work/stdout" &&
     [ "$(wc -l <"$work/beside.csv")" -eq 11 ] && [ ! -e ./- ] ||
     fail "--svg -: exit $rc, standard output $(head -c 100 "$work/stdout")"
-  grep -q "t.6: 18 line feeds" "$work/stderr" || fail "--svg -: the notes are not on standard error"
+  grep -q "LF line ends" "$work/stderr" || fail "--svg -: the notes are not on standard error"
 fi
 
 # --- Names with control bytes are shown escaped on standard error, as in

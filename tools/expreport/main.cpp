@@ -18,6 +18,7 @@
 #include "tools/expreport/gnuplot.h"
 #include "tools/expreport/notes.h"
 #include "tools/expreport/options.h"
+#include "tools/expreport/readings_file.h"
 #include "tools/expreport/rows.h"
 #include "tools/expreport/table.h"
 #include "tools/expreport/text.h"
@@ -118,18 +119,23 @@ int Run(const expreport::Options& options) {
     return expreport::kExitDataFile;
   }
   int status = expreport::kExitOk;
-  bool notes = false;
   for (const Row& row : rows) {
     if (!row.read) status = expreport::kExitDataFile;
-    notes |= row.read && row.notes.Any();
   }
+  // What minstep will read from the folder's inp1.txt, when it has one.
+  const expreport::ReadingsReport readings = expreport::ReadReadingsFile(options.dir);
+  const std::string readingsText = expreport::FormatReadings(readings);
+  const bool notes =
+      expreport::AnyDataNote(rows, options.uniform) || expreport::ReadingsNote(readings);
   using expreport::WorseExit;
   if (options.csvPath == "-" || options.svgPath == "-") {
     // The CSV or the chart takes standard output; the notes go to standard
     // error.
-    const std::string data = expreport::FormatDataNotes(rows, options.uniform);
+    const std::string data = expreport::FormatDataNotes(rows, options.uniform, options.dir);
     if (!data.empty()) std::fputs(data.c_str(), stderr);
-  } else if (!WriteStandardOutput(expreport::FormatTable(rows, options.uniform, options.dir),
+    std::fputs(readingsText.c_str(), stderr);
+  } else if (!WriteStandardOutput(expreport::FormatTable(rows, options.uniform, options.dir) +
+                                      (readingsText.empty() ? "" : "\n" + readingsText),
                                   "the table")) {
     status = WorseExit(status, expreport::kExitOutput);
   }

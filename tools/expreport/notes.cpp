@@ -1,7 +1,10 @@
 // The notes under the table (see notes.h).
 #include "tools/expreport/notes.h"
 
+#include <algorithm>
+
 #include "textio/convert.h"
+#include "tools/expreport/causes.h"
 #include "tools/expreport/text.h"
 
 namespace expreport {
@@ -10,52 +13,16 @@ namespace {
 
 const char kMark[] = "\xE2\x80\xA0";  // † after a wrapped figure
 
-std::vector<std::string> DataNoteTexts(const Row& row, const Uniform& uniform) {
-  const DataNotes& d = row.notes;
-  const std::string file = experiment::TestFileNameOf(row.size).text + std::string(": ");
-  std::vector<std::string> out;
-  if (d.loneLf > 0) {
-    out.push_back(file + Plural(d.loneLf, "line feed", "line feeds") +
-                  (d.loneLf == 1 ? " without a CR before it" : " without a CR before them") +
-                  " (LF line ends); the programs end a line only at CR, so they read " +
-                  Plural(d.lines, "line", "lines") + ", " + Plural(row.cases, "case", "cases") +
-                  ".");
+// "t.6", "t.6 and t.8", "t.6, t.8 and t.10", or every file.
+std::string FileList(const std::vector<int>& sizes) {
+  if (static_cast<int>(sizes.size()) == kSizeCount) {
+    return std::string("every file (") + experiment::TestFileNameOf(kFirstSize).text + " to " +
+           experiment::TestFileNameOf(kLastSize).text + ")";
   }
-  if (d.fillZeros > 0) {
-    out.push_back(file + "the last case has " + Plural(d.lastCaseLines, "line", "lines") + " of " +
-                  std::to_string(row.size) + "; the programs fill it with " +
-                  Plural(d.fillZeros, "zero", "zeros") + ".");
-  }
-  if (d.notInteger.count > 0) {
-    out.push_back(file + Plural(d.notInteger.count, "line is", "lines are") +
-                  " not an integer and read as 0, the first line " +
-                  std::to_string(d.notInteger.where) + ": " + QuotedText(d.notInteger.sample, 20) +
-                  ".");
-  }
-  if (d.outside16.count > 0) {
-    out.push_back(file + Plural(d.outside16.count, "value lies", "values lie") +
-                  " outside -32768..32767 and the programs keep the low 16 bits, the first "
-                  "line " +
-                  std::to_string(d.outside16.where) + ": " + std::to_string(d.outside16.sample) +
-                  " read as " + std::to_string(textio::Wrap16(d.outside16.sample)) + ".");
-  }
-  if (d.longFields.count > 0) {
-    out.push_back(file + Plural(d.longFields.count, "line is", "lines are") +
-                  " longer than 10 characters and cut at 10, the first line " +
-                  std::to_string(d.longFields.where) + ": " + QuotedText(d.longFields.sample, 20) +
-                  ".");
-  }
-  if (d.afterCtrlZ > 0) {
-    out.push_back(file + "a Ctrl-Z at byte " + std::to_string(d.ctrlZOffset) +
-                  " ends the data; the " + Plural(d.afterCtrlZ, "byte", "bytes") +
-                  " after it are not read.");
-  }
-  if (d.outsideUniform.count > 0) {
-    out.push_back(file + Plural(d.outsideUniform.count, "value lies", "values lie") + " outside " +
-                  std::to_string(uniform.low) + ".." + std::to_string(uniform.high) +
-                  " of --uniform, the first in case " + std::to_string(d.outsideUniform.where) +
-                  ": " + std::to_string(d.outsideUniform.sample) +
-                  "; so no expected mean for size " + std::to_string(row.size) + ".");
+  std::string out;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (i > 0) out += i + 1 == sizes.size() ? " and " : ", ";
+    out += experiment::TestFileNameOf(sizes[i]).text;
   }
   return out;
 }
@@ -140,14 +107,39 @@ std::string UniformNote(const Uniform& uniform) {
   return Wrapped(note, 0, 2);
 }
 
-std::string FormatDataNotes(const std::vector<Row>& rows, const Uniform& uniform) {
-  std::string notes;
-  for (const Row& row : rows) {
-    if (!row.read) continue;
-    for (const std::string& note : DataNoteTexts(row, uniform)) notes += Wrapped(note, 2, 4);
+std::string FormatDataNotes(const std::vector<Row>& rows, const Uniform& uniform,
+                            const std::string& dir) {
+  // A cause told alike for several files is told once, with their names.
+  struct Group {
+    std::string text;
+    Fix fix;
+    std::vector<int> sizes;
+  };
+  std::vector<Group> groups;
+  for (const Finding& f : FindingsOf(rows, uniform)) {
+    auto same = std::find_if(groups.begin(), groups.end(),
+                             [&](const Group& g) { return g.text == f.text && g.fix == f.fix; });
+    if (same == groups.end()) {
+      groups.push_back({f.text, f.fix, {f.size}});
+    } else {
+      same->sizes.push_back(f.size);
+    }
   }
-  if (notes.empty()) return "";
-  return "What the programs will misread in these files:\n" + notes;
+  if (groups.empty()) return "";
+  std::string out = Wrapped(
+      "What the programs will misread in these files (a fix writes FILE.fixed beside the file, "
+      "which it leaves as it is):",
+      0, 2);
+  for (const Group& g : groups) {
+    out += Wrapped(FileList(g.sizes) + ": " + g.text, 2, 4);
+    const std::string command = FixCommand(g.fix, dir, g.sizes);
+    if (!command.empty()) out += "    fix: " + command + "\n";
+  }
+  return out;
+}
+
+bool AnyDataNote(const std::vector<Row>& rows, const Uniform& uniform) {
+  return !FindingsOf(rows, uniform).empty();
 }
 
 }  // namespace expreport

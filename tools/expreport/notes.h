@@ -10,10 +10,16 @@
 
 namespace expreport {
 
-// The notes on the data of every row, one per kind and file, lines of at
-// most 80 columns; "" when there is none. Part of the table; on their own
-// for standard error when the CSV takes standard output.
-std::string FormatDataNotes(const std::vector<Row>& rows, const Uniform& uniform);
+// The notes on the data of every row (causes.h): a cause told alike for
+// several files once, with their names, and the command that mends it
+// for the files in `dir`; lines of at most 80 columns but the commands'.
+// "" when there is none. Part of the table; on their own for standard
+// error when the CSV or the chart takes standard output.
+std::string FormatDataNotes(const std::vector<Row>& rows, const Uniform& uniform,
+                            const std::string& dir);
+
+// Whether there is any note on the data (--strict).
+bool AnyDataNote(const std::vector<Row>& rows, const Uniform& uniform);
 
 // The label of a size that could not be read: the file, why, the report.
 std::string FailureText(const Row& row);

@@ -133,7 +133,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
 }
 
 int WorseExit(int a, int b) {
-  for (int code : {kExitOutput, kExitDataFile, kExitStrict, kExitNoCases, kExitNoGnuplot}) {
+  for (int code : {kExitOutput, kExitDataFile, kExitNoCases, kExitNoGnuplot, kExitStrict}) {
     if (a == code || b == code) return code;
   }
   return kExitOk;

@@ -7,8 +7,8 @@
 
 namespace expreport {
 
-// Exit codes of the program. When several apply: 3, then 1, then 5, then
-// 6, then 4.
+// Exit codes of the program. When several apply: 3, then 1, then 6, then
+// 4, then 5 (a note on the data never hides another failure).
 constexpr int kExitOk = 0;
 constexpr int kExitDataFile = 1;   // a test file is missing or cannot be read
 constexpr int kExitUsage = 2;      // bad command line

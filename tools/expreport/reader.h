@@ -43,9 +43,10 @@ class NoteKeeper {
   DataNotes& notes_;
   int missing_ = 0;
   // The last line seen, as a number of the whole data (from 1), and
-  // whether a CR LF ended it.
+  // whether a CR LF ended it; the last one that no CR ended.
   uint64_t lastSeen_ = 0;
   bool lastClosed_ = false;
+  uint64_t lastOpen_ = 0;
 };
 
 }  // namespace expreport

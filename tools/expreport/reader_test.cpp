@@ -25,9 +25,14 @@ void PrintTo(const DataNotes& d, std::ostream* os) {
       << d.notInteger.where << " [" << d.notInteger.sample << "], outside16 " << d.outside16.count
       << "@" << d.outside16.where << " " << d.outside16.sample << ", longFields "
       << d.longFields.count << "@" << d.longFields.where << " [" << d.longFields.sample
-      << "], ctrlZ " << d.ctrlZ << " at " << d.ctrlZOffset << " +" << d.afterCtrlZ
-      << ", outsideUniform " << d.outsideUniform.count << "@" << d.outsideUniform.where << " "
-      << d.outsideUniform.sample << "}";
+      << "], ctrlZ " << d.ctrlZ << " at " << d.ctrlZOffset << " line " << d.ctrlZLine << " +"
+      << d.afterCtrlZ << ", outsideUniform " << d.outsideUniform.count << "@"
+      << d.outsideUniform.where << " " << d.outsideUniform.sample << ", mark " << d.byteOrderMark;
+  for (const auto* f :
+       {&d.wideText, &d.emptyLines, &d.blanksAround, &d.unicodeMinus, &d.decimals, &d.otherText}) {
+    *os << ", " << f->count << "@" << f->where << " [" << f->sample << "]";
+  }
+  *os << "}";
 }
 
 namespace {
@@ -223,6 +228,7 @@ TEST(ReadCases, NotesEachKind) {
          d.lines = 2;
          d.ctrlZ = true;
          d.ctrlZOffset = 6;
+         d.ctrlZLine = 3;
        })},
       {"LF line ends", 3, "1\n2\n3\n", notes([](DataNotes& d) {
          d.lines = 1;
@@ -230,6 +236,7 @@ TEST(ReadCases, NotesEachKind) {
          d.lastCaseLines = 1;
          d.fillZeros = 2;
          d.notInteger = {1, 1, "1\n2\n3\n"};
+         d.otherText = d.notInteger;
        })},
       {"a short last case", 3, "1\r\n2\r\n3\r\n4\r\n", notes([](DataNotes& d) {
          d.lines = 4;
@@ -239,6 +246,8 @@ TEST(ReadCases, NotesEachKind) {
       {"lines that are no integer", 3, "1\r\nx7\r\n\r\n", notes([](DataNotes& d) {
          d.lines = 3;
          d.notInteger = {2, 2, "x7"};
+         d.emptyLines = {1, 3, ""};
+         d.otherText = {1, 2, "x7"};
        })},
       {"values outside 16 bits", 3, "32767\r\n-32768\r\n40000\r\n$FFFF\r\n-32769\r\n1\r\n",
        notes([](DataNotes& d) {
@@ -256,7 +265,67 @@ TEST(ReadCases, NotesEachKind) {
          d.lines = 2;
          d.ctrlZ = true;
          d.ctrlZOffset = 6;
+         d.ctrlZLine = 3;
          d.afterCtrlZ = 6;
+       })},
+      {"a Ctrl-Z inside a line", 2,
+       "1\r\n12\x1a"
+       "3\r\n",
+       notes([](DataNotes& d) {
+         d.lines = 2;
+         d.ctrlZ = true;
+         d.ctrlZOffset = 5;
+         d.ctrlZLine = 2;
+         d.afterCtrlZ = 3;
+       })},
+      // The causes of lines that are no integers, each line under one.
+      {"a byte-order mark", 2,
+       "\xEF\xBB\xBF"
+       "5\r\n6\r\n",
+       notes([](DataNotes& d) {
+         d.lines = 2;
+         d.byteOrderMark = true;
+         d.notInteger = {1, 1,
+                         "\xEF\xBB\xBF"
+                         "5"};
+       })},
+      {"a header line behind a byte-order mark", 1, "\xEF\xBB\xBFvalue\r\n6\r\n",
+       notes([](DataNotes& d) {
+         d.lines = 2;
+         d.byteOrderMark = true;
+         d.notInteger = {1, 1, "\xEF\xBB\xBFvalue"};
+         d.otherText = d.notInteger;
+       })},
+      // "5", "6" in UTF-16LE: lines "5\0", "\0\n\0" "6\0" and "\0\n\0".
+      {"UTF-16", 2,
+       std::string("5\0\r\0\n\0"
+                   "6\0\r\0\n\0",
+                   12),
+       notes([](DataNotes& d) {
+         d.lines = 3;
+         d.loneLf = 2;
+         d.lastCaseLines = 1;
+         d.fillZeros = 1;
+         d.notInteger = {3, 1, std::string("5\0", 2)};
+         d.wideText = {3, 1, std::string("5\0", 2)};
+       })},
+      {"doubled line ends", 2, "1\r\r\n2\r\r\n", notes([](DataNotes& d) {
+         d.lines = 4;
+         d.notInteger = {2, 2, ""};
+         d.emptyLines = {2, 2, ""};
+       })},
+      {"blanks, a Unicode minus, decimals", 6,
+       "  7\r\n8\t\r\n\xE2\x88\x92"
+       "5\r\n1.5\r\n2,0\r\n?\r\n",
+       notes([](DataNotes& d) {
+         d.lines = 6;
+         d.notInteger = {5, 2, "8\t"};  // blanks in front are allowed
+         d.blanksAround = {1, 2, "8\t"};
+         d.unicodeMinus = {1, 3,
+                           "\xE2\x88\x92"
+                           "5"};
+         d.decimals = {2, 4, "1.5"};
+         d.otherText = {1, 6, "?"};
        })},
   };
   for (const Fixture& f : fixtures) {

@@ -447,6 +447,7 @@ Row NotedRow() {
   d.longFields = {1, 5, "12345678901"};
   d.ctrlZ = true;
   d.ctrlZOffset = 99;
+  d.ctrlZLine = 6;
   d.afterCtrlZ = 12;
   d.outsideUniform = {3, 1, -7};
   return MakeRow(6, totals, Uniform{true, 1, 10});
@@ -509,26 +510,32 @@ TEST(FormatTable, NamesEachRefusedOpen) {
   }
 }
 
-TEST(FormatDataNotes, OneNotePerKind) {
-  const std::string notes = FormatDataNotes({NotedRow(), RowOf(8, kExample)}, Uniform{true, 1, 10});
-  for (const std::string& line : Lines(notes)) EXPECT_LE(Columns(line), 80u) << line;
+TEST(FormatDataNotes, CausesWithTheirFixes) {
+  // LF line ends explain the short case, the long field and the line that
+  // is no integer; the Ctrl-Z and the values outside --uniform stand apart.
+  const std::string notes =
+      FormatDataNotes({NotedRow(), RowOf(8, kExample)}, Uniform{true, 1, 10}, "sets");
+  for (const std::string& line : Lines(notes)) {
+    if (line.rfind("    fix: ", 0) != 0) {
+      EXPECT_LE(Columns(line), 80u) << line;
+    }
+  }
   const std::string joined = Joined(notes);
   const char* expected[] = {
-      "t.6: 600 line feeds without a CR before them (LF line ends); the programs end a line "
-      "only at CR, so they read 7 lines, 1 case.",
-      "t.6: the last case has 1 line of 6; the programs fill it with 5 zeros.",
-      "t.6: 2 lines are not an integer and read as 0, the first line 3: \"1\\n2\\x01\\\"\\\\\".",
-      "t.6: 1 value lies outside -32768..32767 and the programs keep the low 16 bits, the "
-      "first line 4: 40000 read as -25536.",
-      "t.6: 1 line is longer than 10 characters and cut at 10, the first line 5: "
-      "\"12345678901\".",
-      "t.6: a Ctrl-Z at byte 99 ends the data; the 12 bytes after it are not read.",
-      "t.6: 3 values lie outside 1..10 of --uniform, the first in case 1: -7; so no expected "
-      "mean for size 6.",
+      "t.6: LF line ends (line feeds without a CR): the programs end a line only at CR",
+      "fix: LC_ALL=C sed 's/\\r*$/\\r/' 'sets/t.6' > 'sets/t.6.fixed'",
+      "t.6: a Ctrl-Z at line 6 ends the data; the 12 bytes behind it are not read.",
+      "fix: tr -d '\\032' < 'sets/t.6' > 'sets/t.6.fixed'",
+      "t.6: 3 values lie outside 1..10 of --uniform (the first in case 1: -7), so it has no "
+      "expected mean.",
   };
   for (const char* note : expected) EXPECT_NE(joined.find(note), std::string::npos) << note;
+  for (const char* folded : {"last case", "longer than", "not an integer"}) {
+    EXPECT_EQ(joined.find(folded), std::string::npos) << folded;
+  }
   EXPECT_EQ(joined.find("t.8"), std::string::npos);
-  EXPECT_EQ(FormatDataNotes({RowOf(8, kExample)}, Uniform{}), "");
+  EXPECT_EQ(FormatDataNotes({RowOf(8, kExample)}, Uniform{}, "sets"), "");
+  EXPECT_FALSE(AnyDataNote({RowOf(8, kExample)}, Uniform{}));
 }
 
 TEST(QuotedText, ShowsEveryByteSafely) {
@@ -643,8 +650,9 @@ TEST(GnuplotScript, EachCurveDrawsItsOwnColumn) {
 }
 
 TEST(WorseExit, TheOrderOfTheCodes) {
-  const int order[] = {kExitOutput,  kExitDataFile,  kExitStrict,
-                       kExitNoCases, kExitNoGnuplot, kExitOk};
+  // A note on the data (5) never hides another failure.
+  const int order[] = {kExitOutput,    kExitDataFile, kExitNoCases,
+                       kExitNoGnuplot, kExitStrict,   kExitOk};
   for (size_t i = 0; i < std::size(order); ++i) {
     for (size_t j = i; j < std::size(order); ++j) {
       EXPECT_EQ(WorseExit(order[i], order[j]), order[i]);

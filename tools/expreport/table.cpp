@@ -153,7 +153,7 @@ std::string FormatTable(const std::vector<Row>& rows, const Uniform& uniform,
       0, 2);
   if (uniform.given) out += UniformNote(uniform);
   out += WrapNotes(rows) + FailureNotes(rows);
-  const std::string data = FormatDataNotes(rows, uniform);
+  const std::string data = FormatDataNotes(rows, uniform, folder);
   if (!data.empty()) out += "\n" + data;
   return out;
 }

@@ -33,6 +33,12 @@ std::string ShownName(const std::string& name) {
   return name;
 }
 
+std::string ShellQuoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 // Characters, not bytes: UTF-8 continuation bytes take no column.
 size_t DisplayWidth(const std::string& text) {
   size_t width = 0;

@@ -19,6 +19,10 @@ std::string QuotedText(const std::string& bytes, size_t limit);
 // QuotedText when it holds a control byte.
 std::string ShownName(const std::string& name);
 
+// `text` in single quotes for a POSIX shell, a quote in it as '\'', so
+// that no character of it means anything to the shell.
+std::string ShellQuoted(const std::string& text);
+
 // Characters, not bytes: UTF-8 continuation bytes take no column.
 size_t DisplayWidth(const std::string& text);
 

@@ -80,7 +80,11 @@ bool operator==(const DataNotes& a, const DataNotes& b) {
   return a.lines == b.lines && a.loneLf == b.loneLf && a.lastCaseLines == b.lastCaseLines &&
          a.fillZeros == b.fillZeros && a.notInteger == b.notInteger && a.outside16 == b.outside16 &&
          a.longFields == b.longFields && a.ctrlZ == b.ctrlZ && a.ctrlZOffset == b.ctrlZOffset &&
-         a.afterCtrlZ == b.afterCtrlZ && a.outsideUniform == b.outsideUniform;
+         a.afterCtrlZ == b.afterCtrlZ && a.outsideUniform == b.outsideUniform &&
+         a.ctrlZLine == b.ctrlZLine && a.byteOrderMark == b.byteOrderMark &&
+         a.wideText == b.wideText && a.emptyLines == b.emptyLines &&
+         a.blanksAround == b.blanksAround && a.unicodeMinus == b.unicodeMinus &&
+         a.decimals == b.decimals && a.otherText == b.otherText;
 }
 
 }  // namespace expreport

@@ -73,7 +73,18 @@ struct DataNotes {
 
   bool ctrlZ = false;        // a Ctrl-Z ended the data
   uint64_t ctrlZOffset = 0;  // its byte offset, from 0
+  uint64_t ctrlZLine = 0;    // its line, from 1
   uint64_t afterCtrlZ = 0;   // the bytes behind it, never read
+
+  // Why lines are no integers: each line that is none counted under the
+  // first of these that fits it (notInteger counts them all).
+  bool byteOrderMark = false;           // the first line starts with EF BB BF
+  FirstSeen<std::string> wideText;      // a 0 byte in the line: UTF-16 or UTF-32 text
+  FirstSeen<std::string> emptyLines;    // nothing in front of the CR
+  FirstSeen<std::string> blanksAround;  // an integer with blanks or tabs around it
+  FirstSeen<std::string> unicodeMinus;  // a Unicode minus or dash where - is meant
+  FirstSeen<std::string> decimals;      // a number with a decimal point or comma
+  FirstSeen<std::string> otherText;     // any other
 
   FirstSeen<int16_t> outsideUniform;  // elements outside --uniform A..B, by case
 
