@@ -132,6 +132,46 @@ tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "t.8: 8 values lie outside 1..
 awk '/^expected mean of uniform/ { b = 1 } b && $1 == 8 { print NF }' "$work/stdout" | grep -qx 1 ||
   fail "--uniform: an expected mean for size 8, whose values leave 1..10"
 
+# --- Each cause's command, run as printed, mends the file: a folder with
+# blanks, a quote and $(...) in its name, which the command must keep.
+fix_dir="$work/fix it's \$(touch pwned)"
+base=$work/examples/t.6  # 100 cases of 6 lines, CR LF
+half=$(($(wc -c <"$base") / 2))
+half=$(head -c "$half" "$base" | awk -v RS='\n' 'END { print NR }')  # whole lines
+defect() {  # NAME: t.6 with that defect, on standard output
+  case $1 in
+    mark) printf '\xef\xbb\xbf'; cat "$base" ;;
+    header) printf 'value\r\n'; cat "$base" ;;
+    lf) tr -d '\r' <"$base" ;;
+    doubled) sed 's/\r$/\r\r/' "$base" ;;
+    blanks) sed '1s/\r$/ \t\r/' "$base" ;;
+    minus) sed '1s/^/\xe2\x88\x92/' "$base" ;;
+    ctrlz) head -n "$half" "$base"; printf '\x1a'; tail -n +"$((half + 1))" "$base" ;;
+  esac
+}
+for name in mark header lf doubled blanks minus ctrlz; do
+  rm -rf "$fix_dir" && mkdir "$fix_dir" && cp "$work/examples"/t.* "$fix_dir/"
+  defect "$name" >"$fix_dir/t.6"
+  run "$fix_dir" --strict
+  command=$(sed -n 's/^    fix: //p' "$work/stdout")
+  [ "$rc" -eq 5 ] && [ -n "$command" ] && [ "$(wc -l <<<"$command")" -eq 1 ] ||
+    { fail "fix $name: exit $rc, commands '$command'"; continue; }
+  (cd "$work" && sh -c "$command") || fail "fix $name: the command failed: $command"
+  [ ! -e "$work/pwned" ] || fail "fix $name: the folder's name ran as a command"
+  mv "$fix_dir/t.6.fixed" "$fix_dir/t.6" || { fail "fix $name: no t.6.fixed"; continue; }
+  run "$fix_dir" --strict
+  [ "$rc" -eq 0 ] || fail "fix $name: the mended file still has notes: $(sed -n '/^  t/,$p' "$work/stdout")"
+done
+rm -rf "$fix_dir"
+
+# --strict never hides a worse exit code: a missing file (1) and an
+# output that cannot be written (3) beside a note.
+rm -rf "$work/worse" && cp -r "$work/lf" "$work/worse" && rm "$work/worse/t.14"
+run "$work/worse" --strict
+[ "$rc" -eq 1 ] || fail "--strict with a missing t.14: exit $rc, expected 1"
+run "$work/lf" --strict --csv "$work/no/such/folder/r.csv"
+[ "$rc" -eq 3 ] || fail "--strict with an unwritable CSV: exit $rc, expected 3"
+
 # --- A set whose totals wrap: 2000 cases of 1..32767 ------------------------
 mkdir "$work/wrap"
 "$bin/gentests" "$work/wrap" --seed 6 --cases 2000 --min 1 --max 32767
