@@ -432,8 +432,10 @@ for case in $cases; do
   report=$(tail -n 1 "$work/program.out" | tr -d '\r')
   run "$work/broken" --csv "$work/report.csv"
   [ "$rc" -eq 1 ] || fail "$case t.$size: exit $rc, expected 1"
-  grep -q "^  $size  t.$size: [a-z ]*[0-9]*[a-z ]*; $report\$" "$work/stdout" ||
+  grep -q "^  $size  t.$size: [a-z, ]*[0-9]*[a-z ]*; $report\$" "$work/stdout" ||
     fail "$case t.$size: no row saying that the programs stop with '$report'"
+  [ "$case" != folder ] || grep -q "^  16  t.16: a folder, not a file; " "$work/stdout" ||
+    fail "folder t.16: the row does not say it is a folder"
   tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "stop at size $size with that report and exit code $code" ||
     fail "$case t.$size: the note does not give exit code $code"
   [ "$(table_figures "$work/stdout" | wc -l)" -eq 9 ] || fail "$case t.$size: the other sizes are not all reported"
@@ -447,6 +449,28 @@ done
 rm -rf "$work/broken" && cp -r "$work/examples" "$work/broken" && rm "$work/broken/t.14"
 run "$work/broken" --csv "$work/no/such/folder/r.csv"
 [ "$rc" -eq 3 ] || fail "a missing t.14 and a CSV that cannot be written: exit $rc, expected 3"
+
+# --- Names that are not files: their labels, and a device said at once ----
+rm -rf "$work/names" && cp -r "$work/examples" "$work/names"
+ln -sf /nonexistent/t.8 "$work/names/t.8"
+rm "$work/names/t.10" && ln -s t.10 "$work/names/t.10"
+rm "$work/names/t.24" && ln -s /dev/null "$work/names/t.24"
+run "$work/names" --strict
+[ "$rc" -eq 1 ] && grep -q "^   8  t.8: a symbolic link to a missing file; Runtime error 002" "$work/stdout" &&
+  grep -q "^  10  t.10: a loop of symbolic links; Runtime error 003" "$work/stdout" &&
+  grep -q "t.24 is a character device (a link to /dev/null), not a regular file: it is read until it ends" \
+    "$work/stderr" && tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "t.24: is a character device" ||
+  fail "names that are not files: exit $rc, $(grep -E '^ +(8|10) ' "$work/stdout"), '$err'"
+
+# An empty t.14, a t.8 of 50 cases among files of 100: notes, so --strict.
+rm -rf "$work/counts" && cp -r "$work/examples" "$work/counts"
+: >"$work/counts/t.14"
+head -n 400 "$work/examples/t.8" >"$work/counts/t.8"
+run "$work/counts" --strict
+[ "$rc" -eq 5 ] && tr '\n' ' ' <"$work/stdout" | tr -s ' ' >"$work/notes" &&
+  grep -q "t.14: holds no case" "$work/notes" &&
+  grep -q "t.8: has 50 cases where the other files have 100: .* 0.50 times its mean" "$work/notes" ||
+  fail "case counts: exit $rc, $(sed -n '/^What/,$p' "$work/stdout")"
 
 # --- No case in any file: --svg exits 6 and leaves no older chart ------------
 mkdir "$work/empty"

@@ -108,6 +108,9 @@ void FindingsOfRow(const Row& row, const Uniform& uniform, uint64_t usualCases,
             Plural(d.afterCtrlZ, "byte", "bytes") + " behind it are not read.",
         Fix::kCtrlZ);
   }
+  if (!row.notRegular.empty()) {
+    add("is " + row.notRegular + ", not a regular file: read as its bytes came.");
+  }
   if (row.cases == 0) {
     add("holds no case: the programs print 0.00 for it.");
   } else if (usualCases > 0 && row.cases != usualCases && !cut) {
@@ -193,8 +196,8 @@ std::string FixCommand(Fix fix, const std::string& folder, const std::vector<int
   }
   std::string names;
   for (int size : sizes) names += std::string(" ") + experiment::TestFileNameOf(size).text;
-  const std::string folder = ShellQuoted(dir + "/");
-  return "for f in" + names + "; do " + replace(folder + "\"$f\"", folder + "\"$f.fixed\"") +
+  const std::string quoted = ShellQuoted(dir + "/");
+  return "for f in" + names + "; do " + replace(quoted + "\"$f\"", quoted + "\"$f.fixed\"") +
          "; done";
 }
 

@@ -32,7 +32,9 @@ std::string FileList(const std::vector<int>& sizes) {
 // The one form of the label of a size that could not be read.
 std::string FailureText(const Row& row) {
   std::string reason;
-  if (!row.atOpen) {
+  if (!row.refusal.empty()) {
+    reason = row.refusal;
+  } else if (!row.atOpen) {
     reason = "a read fails after " + Plural(row.cases, "case", "cases");
   } else {
     switch (row.code) {

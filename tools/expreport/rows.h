@@ -41,9 +41,15 @@ struct Row {
   bool read = false;  // false: the file could not be opened or read
 
   // A size that could not be read: what the programs stop with there.
-  int code = 0;        // the run-time error code, also their exit code
-  std::string report;  // their report line, without its CR LF
-  bool atOpen = true;  // the open failed (else a read, after `cases` cases)
+  int code = 0;         // the run-time error code, also their exit code
+  std::string report;   // their report line, without its CR LF
+  bool atOpen = true;   // the open failed (else a read, after `cases` cases)
+  std::string refusal;  // what the user sees of the name when it is more than the
+                        // code says ("a folder, not a file"); "" otherwise
+
+  // A file that is no regular file (a FIFO, a device), read as it came:
+  // what it is; "" for a regular file.
+  std::string notRegular;
 
   uint64_t cases = 0;
   Cell cell[kMeasureCount];

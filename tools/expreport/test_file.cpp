@@ -2,13 +2,18 @@
 #include "tools/expreport/test_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 
 #include "textio/line_reader.h"
 #include "textio/platform.h"
 #include "textio/window.h"
+#include "tools/common/program.h"
 #include "tools/expreport/reader.h"
+#include "tools/expreport/text.h"
 
 namespace expreport {
 namespace {
@@ -52,6 +57,39 @@ struct Observer : textio::LineObserver {
 void SeeLine(textio::LineObserver& observer, const textio::ObservedLine& line) {
   auto& o = static_cast<Observer&>(observer);
   o.keeper->SeeLine(o.firstCase + static_cast<uint64_t>(line.caseIndex), line);
+}
+
+// What a refused name is, where more than its code tells it.
+std::string RefusalOf(const std::string& path, int error) {
+  struct stat link;
+  if (error == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    return "a symbolic link to a missing file";
+  }
+  if (error == ELOOP) return "a loop of symbolic links";
+  if (error == EISDIR) return "a folder, not a file";
+  return "";
+}
+
+// What a file that is no regular file is ("" for a regular one), with the
+// name a symbolic link leads to.
+std::string KindOf(const std::string& path, const struct stat& info) {
+  std::string kind;
+  if (S_ISREG(info.st_mode)) return "";
+  if (S_ISFIFO(info.st_mode)) {
+    kind = "a FIFO";
+  } else if (S_ISCHR(info.st_mode)) {
+    kind = "a character device";
+  } else if (S_ISBLK(info.st_mode)) {
+    kind = "a block device";
+  } else if (S_ISSOCK(info.st_mode)) {
+    kind = "a socket";
+  } else {
+    kind = "a special file";
+  }
+  char target[4096];
+  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  if (n > 0) kind += " (a link to " + ShownName(std::string(target, static_cast<size_t>(n))) + ")";
+  return kind;
 }
 
 struct FileRead {
@@ -136,14 +174,24 @@ Row ReadTestFile(const std::string& path, int size, const Uniform& uniform, size
   FileRead file{-1};
   const textio::IoStatus opened = textio::platform::OpenForReading(path.c_str(), &file.fd);
   if (!opened.ok()) {
-    return FailedRow(size, opened.code,
-                     {textio::Operation::kOpen, static_cast<uint16_t>(opened.sysError)}, true, 0);
+    Row row =
+        FailedRow(size, opened.code,
+                  {textio::Operation::kOpen, static_cast<uint16_t>(opened.sysError)}, true, 0);
+    row.refusal = RefusalOf(path, opened.sysError);
+    return row;
   }
   // A small file needs no more than its size (and one byte to see the end).
   struct stat info;
-  if (fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<uint64_t>(info.st_size) < blockSize) {
+  const bool known = fstat(file.fd, &info) == 0;
+  if (known && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) < blockSize) {
     blockSize = static_cast<size_t>(info.st_size) + 1;
+  }
+  // A file that is no regular file may never end: said at once, so that a
+  // run that goes on is explained while it does.
+  const std::string notRegular = known ? KindOf(path, info) : "";
+  if (!notRegular.empty()) {
+    tools::Complain("expreport", ShownName(path) + " is " + notRegular +
+                                     ", not a regular file: it is read until it ends");
   }
   BlockSource source(ReadFromFile, &file, blockSize);
   const FileReading reading = ReadCases(source, size, uniform);
@@ -153,7 +201,9 @@ Row ReadTestFile(const std::string& path, int size, const Uniform& uniform, size
                      {textio::Operation::kFill, static_cast<uint16_t>(reading.failure.sysError)},
                      false, reading.casesBeforeFailure);
   }
-  return MakeRow(size, reading.totals, uniform);
+  Row row = MakeRow(size, reading.totals, uniform);
+  row.notRegular = notRegular;
+  return row;
 }
 
 }  // namespace expreport
