@@ -193,7 +193,7 @@ grep -q "^24 [^ ]*$mark [^ ]*[0-9] [^ ]*$mark [^ ]*$mark\$" "$work/marked" ||
 grep -q "^6 .*$mark" "$work/marked" && fail "wrap: a mark at size 6, whose totals stay below 12001"
 grep -q "^$mark wrapped: .*16-bit total" "$work/table" || fail "wrap: no note under the table"
 tr '\n' ' ' <"$work/table" | tr -s ' ' |
-  grep -q " size 24, subrounds[a-z, ]*: the total leaves the range at case $first of 2000; true total $total," || fail "wrap: no note that subrounds wraps at case $first of size 24 (total $total)"
+  grep -q " 24 subrounds[a-z, ]* $first of 2000 $total " || fail "wrap: no row saying that subrounds wraps at case $first of size 24 (total $total)"
 
 # --- --uniform on a large set: measured means near the expected ones --------
 mkdir "$work/uniform"

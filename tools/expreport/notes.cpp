@@ -51,13 +51,16 @@ std::string FailureText(const Row& row) {
 // A block of the table: a title, a header over groups of columns, rows of
 
 std::string WrapNotes(const std::vector<Row>& rows) {
-  std::string notes;
+  // One row of a small table for each wrapped figure: the size, the
+  // measures whose totals ran alike, the case at which the exact total left
+  // the range, the exact total and the figure printed.
+  std::vector<std::vector<std::string>> table = {
+      {"size", "measures", "out at case", "true total", "printed"}};
   for (const Row& row : rows) {
     bool told[kMeasureCount] = {};
     for (int m = 0; m < kMeasureCount; ++m) {
       const Cell& cell = row.cell[m];
       if (!row.read || !cell.wrapped || told[m]) continue;
-      // One line for the measures whose totals ran alike.
       std::string names = kMeasureNames[m];
       for (int other = m + 1; other < kMeasureCount; ++other) {
         const Cell& o = row.cell[other];
@@ -66,22 +69,29 @@ std::string WrapNotes(const std::vector<Row>& rows) {
           told[other] = true;
         }
       }
-      const int64_t printed = experiment::Wrap16(static_cast<int32_t>(cell.exactTotal));
-      notes += Wrapped("size " + std::to_string(row.size) + ", " + names +
-                           ": the total leaves the range at case " +
-                           std::to_string(cell.firstOutside) + " of " + std::to_string(row.cases) +
-                           "; true total " + std::to_string(cell.exactTotal) + ", printed as " +
-                           std::to_string(printed) + " / 100",
-                       2, 4);
+      table.push_back({std::to_string(row.size), names,
+                       std::to_string(cell.firstOutside) + " of " + std::to_string(row.cases),
+                       std::to_string(cell.exactTotal), FigureText(cell)});
     }
   }
-  if (notes.empty()) return "";
-  return Wrapped(std::string(kMark) +
-                     " wrapped: the program adds the counts into a 16-bit total, which wraps "
-                     "around (modulo 65536) without a message once it leaves -32768..32767, so "
-                     "the figure shows the wrapped total / 100:",
-                 0, 2) +
-         notes;
+  if (table.size() == 1) return "";
+  size_t width[5] = {};
+  for (const auto& cells : table) {
+    for (size_t c = 0; c < cells.size(); ++c) width[c] = std::max(width[c], DisplayWidth(cells[c]));
+  }
+  std::string out = Wrapped(std::string(kMark) +
+                                " wrapped: the program adds the counts into a 16-bit total, which "
+                                "wraps around (modulo 65536) without a message once it leaves "
+                                "-32768..32767, so the figure shows the wrapped total / 100:",
+                            0, 2);
+  for (const auto& cells : table) {
+    // The measures' names to the left, the numbers to the right.
+    std::string line = "  " + PadLeft(cells[0], width[0]) + "  " + cells[1] +
+                       std::string(width[1] - DisplayWidth(cells[1]), ' ');
+    for (size_t c = 2; c < cells.size(); ++c) line += "  " + PadLeft(cells[c], width[c]);
+    out += line + "\n";
+  }
+  return out;
 }
 
 std::string FailureNotes(const std::vector<Row>& rows) {

@@ -271,6 +271,16 @@ TEST(MakeRow, LeavesTheRangeAtTheFirstCaseOutsideIt) {
   EXPECT_EQ(row.cell[kSubrounds].firstOutside, 1367u);
 }
 
+// The text with every run of blanks and line ends as one blank.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const char d = c == '\n' ? ' ' : c;
+    if (d != ' ' || out.empty() || out.back() != ' ') out += d;
+  }
+  return out;
+}
+
 TEST(MakeRow, MarksOnlyATotalThatIsNotTheTrueOne) {
   // pairscan: 1366 cases of 24 (out at 32784), then one of 24 equal values
   // (-252) brings it back to 32532, which the 16-bit total holds too.
@@ -281,11 +291,9 @@ TEST(MakeRow, MarksOnlyATotalThatIsNotTheTrueOne) {
   EXPECT_EQ(FigureText(row.cell[kPairscan]), "325.32");
   EXPECT_FALSE(row.cell[kPairscan].wrapped);
   EXPECT_TRUE(row.cell[kSubrounds].wrapped);  // 32785: still outside
-  const std::string table = FormatTable({row}, Uniform{}, ".");
-  EXPECT_NE(table.find("size 24, subrounds: the total leaves the range at case 1366"),
-            std::string::npos)
-      << table;
-  EXPECT_EQ(table.find("pairscan: the total"), std::string::npos) << table;
+  const std::string table = Squeezed(FormatTable({row}, Uniform{}, "."));
+  EXPECT_NE(table.find(" 24 subrounds 1366 of 1367 32785 "), std::string::npos) << table;
+  EXPECT_EQ(table.find("subrounds, pairscan"), std::string::npos) << table;
 }
 
 // --- The spread, against the deviations of every count ---
@@ -479,10 +487,8 @@ TEST(FormatTable, FitsEightyColumnsAndExplains) {
                          "2.8478   4.1667 \xC2\xB1"),
               std::string::npos)
         << table;
-    EXPECT_NE(
-        Joined(table).find("size 24, subrounds, pairdiv, pairscan: the total leaves the range at "
-                           "case 1366 of 1366; true total 32784, printed as -32752 / 100"),
-        std::string::npos)
+    EXPECT_NE(Squeezed(table).find(" 24 subrounds, pairdiv, pairscan 1366 of 1366 32784 -327.52"),
+              std::string::npos)
         << table;
     EXPECT_NE(Joined(table).find("The programs stop at size 8 with that report and exit code 2"),
               std::string::npos);
