@@ -91,8 +91,8 @@ if found "where the totals can wrap" "${pairscan_most:-}"; then
 fi
 
 # --- expreport's wrap note and the command that makes it
-note=$(sed -n 's/.*after `gentests wrap [^`]*`, `expreport wrap` says `\([^`]*\)`.*/\1/p' <<<"$flat")
-write=$(sed -n 's/.*after `\(gentests wrap [^`]*\)`, `expreport wrap` says.*/\1/p' <<<"$flat")
+note=$(sed -n 's/.*after `gentests wrap [^`]*`, `expreport wrap` has the row `\([^`]*\)`.*/\1/p' <<<"$flat")
+write=$(sed -n 's/.*after `\(gentests wrap [^`]*\)`, `expreport wrap` has the row.*/\1/p' <<<"$flat")
 if found "the command behind the wrap note" "$write" && found "the wrap note" "$note"; then
   mkdir "$work/note"
   # shellcheck disable=SC2086  # the README's command, split into its words
