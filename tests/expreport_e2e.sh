@@ -147,9 +147,11 @@ defect() {  # NAME: t.6 with that defect, on standard output
     blanks) sed '1s/\r$/ \t\r/' "$base" ;;
     minus) sed '1s/^/\xe2\x88\x92/' "$base" ;;
     ctrlz) head -n "$half" "$base"; printf '\x1a'; tail -n +"$((half + 1))" "$base" ;;
+    utf16) iconv -f ASCII -t UTF-16 "$base" ;;
+    empty) sed '3s/^/\r\n/' "$base" ;;
   esac
 }
-for name in mark header lf doubled blanks minus ctrlz; do
+for name in mark header lf doubled blanks minus ctrlz utf16 empty; do
   rm -rf "$fix_dir" && mkdir "$fix_dir" && cp "$work/examples"/t.* "$fix_dir/"
   defect "$name" >"$fix_dir/t.6"
   run "$fix_dir" --strict
