@@ -113,7 +113,7 @@ void FindingsOfRow(const Row& row, const Uniform& uniform, uint64_t usualCases,
   }
   if (row.cases == 0) {
     add("holds no case: the programs print 0.00 for it.");
-  } else if (usualCases > 0 && row.cases != usualCases && !cut) {
+  } else if (usualCases > 0 && row.cases != usualCases && !shifted) {
     add("has " + Plural(row.cases, "case", "cases") + " where the other files have " +
         std::to_string(usualCases) +
         ": the programs divide every total by 100, so its printed figure is " +

@@ -99,6 +99,12 @@ TEST(Causes, AcrossTheFiles) {
   EXPECT_NE(found[0].text.find("0.50 times its mean, the others' 1.00 times theirs"),
             std::string::npos)
       << found[0].text;
+  // A header line adds a case too, which follows from it: not told again.
+  found =
+      FindingsOf({RowOf(6, Lines(600)), RowOf(8, Lines(800)), RowOf(10, "value\r\n" + Lines(1000))},
+                 Uniform{});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].text.find("header line"), std::string::npos) << found[0].text;
   // All alike: nothing to say.
   EXPECT_TRUE(FindingsOf({RowOf(6, Lines(6)), RowOf(8, Lines(8))}, Uniform{}).empty());
 }
