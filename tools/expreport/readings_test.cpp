@@ -336,6 +336,11 @@ std::string Minstep() {
 TEST_F(ReadingsFiles, StepTextIsMinstepsOwn) {
   const std::string minstep = Minstep();
   if (minstep.empty()) GTEST_SKIP() << "no built minstep (set EXPREPORT_MINSTEP)";
+  // A minstep built for another processor (the cross builds run this test
+  // under an emulator, which the shell does not use) cannot be compared.
+  if (std::system((ShellQuoted(minstep) + " --version >/dev/null 2>&1").c_str()) != 0) {
+    GTEST_SKIP() << minstep << " does not run here";
+  }
   const std::string label =
       "\x8c\xa8\xad\xa8\xac\xa0\xab\xec\xad\xeb\xa9 \xe8\xa0\xa3 \xe0\xa0\xa2\xa5\xad h=";
   std::vector<std::pair<std::string, std::string>> cases = {
