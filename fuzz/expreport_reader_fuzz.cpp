@@ -29,21 +29,6 @@ void Collect(const experiment::CaseArray* cases, int count, void* context) {
   }
 }
 
-// The bytes, `block` at a time.
-struct Reads {
-  std::string_view bytes;
-  size_t block;
-  size_t at = 0;
-};
-
-textio::IoStatus ReadSome(void* context, uint8_t* into, size_t room, size_t* got) {
-  Reads& r = *static_cast<Reads*>(context);
-  *got = std::min({room, r.block, r.bytes.size() - r.at});
-  std::memcpy(into, r.bytes.data() + r.at, *got);
-  r.at += *got;
-  return {};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   textio::CloseText(file);
 
   Seen seen{n, {}};
-  Reads reads{bytes, block};
-  expreport::BlockSource source(ReadSome, &reads, blockSize);
+  expreport::MemoryBytes reads{bytes, block};
+  expreport::BlockSource source(expreport::MemoryBytes::Read, &reads, blockSize);
   const expreport::FileReading reading =
       expreport::ReadCases(source, n, expreport::Uniform{}, Collect, &seen);
   const expreport::SizeTotals& totals = reading.totals;

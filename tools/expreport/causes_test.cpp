@@ -16,22 +16,9 @@
 namespace expreport {
 namespace {
 
-struct Bytes {
-  std::string data;
-  size_t at = 0;
-};
-
-textio::IoStatus ReadBytes(void* context, uint8_t* into, size_t room, size_t* got) {
-  Bytes& b = *static_cast<Bytes*>(context);
-  *got = std::min(room, b.data.size() - b.at);
-  std::memcpy(into, b.data.data() + b.at, *got);
-  b.at += *got;
-  return {};
-}
-
 Row RowOf(int size, const std::string& data) {
-  Bytes bytes{data};
-  BlockSource source(ReadBytes, &bytes, 4096);
+  MemoryBytes bytes{data};
+  BlockSource source(MemoryBytes::Read, &bytes, 4096);
   return MakeRow(size, ReadCases(source, size, Uniform{}).totals, Uniform{});
 }
 

@@ -83,28 +83,11 @@ void Collect(const experiment::CaseArray* cases, int count, void* context) {
   }
 }
 
-// The bytes of a file, `block` at a time; the read at failAt fails.
-struct Blocks {
-  std::string data;
-  size_t block;
-  size_t failAt = std::string::npos;
-  size_t at = 0;
-};
-
-textio::IoStatus ReadBlocks(void* context, uint8_t* into, size_t room, size_t* got) {
-  Blocks& b = *static_cast<Blocks*>(context);
-  if (b.at >= b.failAt) return textio::IoStatus{textio::kCodeAccessDenied, 5};
-  *got = std::min({room, b.block, b.data.size() - b.at, b.failAt - b.at});
-  std::memcpy(into, b.data.data() + b.at, *got);
-  b.at += *got;
-  return {};
-}
-
 FileReading ReadAll(const std::string& data, int n, size_t block, Seen* seen = nullptr,
                     const Uniform& uniform = Uniform{}, size_t failAt = std::string::npos,
                     size_t blockSize = 4096) {
-  Blocks blocks{data, block, failAt};
-  BlockSource source(ReadBlocks, &blocks, blockSize);
+  MemoryBytes bytes{data, block, failAt};
+  BlockSource source(MemoryBytes::Read, &bytes, blockSize);
   return ReadCases(source, n, uniform, seen ? Collect : nullptr, seen);
 }
 

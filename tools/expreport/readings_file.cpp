@@ -9,6 +9,7 @@
 #include "textio/platform.h"
 #include "textio/textfile.h"
 #include "textio/window.h"
+#include "tools/common/program.h"
 
 namespace expreport {
 namespace {
@@ -87,8 +88,7 @@ ReadingsReport ReadReadingsBytes(const std::string& bytes, const std::string& pa
 }
 
 ReadingsReport ReadReadingsFile(const std::string& dir) {
-  const std::string path =
-      dir.empty() ? "inp1.txt" : dir + (dir.back() == '/' ? "" : "/") + "inp1.txt";
+  const std::string path = tools::JoinPath(dir, "inp1.txt");
   Origin origin;
   const textio::IoStatus opened = textio::platform::OpenForReading(path.c_str(), &origin.fd);
   if (!opened.ok()) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <cstring>
 
 #include "textio/line_reader.h"
 #include "textio/platform.h"
@@ -101,6 +102,16 @@ textio::IoStatus ReadFromFile(void* context, uint8_t* into, size_t room, size_t*
 }
 
 }  // namespace
+
+textio::IoStatus MemoryBytes::Read(void* context, uint8_t* into, size_t room, size_t* got) {
+  MemoryBytes& m = *static_cast<MemoryBytes*>(context);
+  *got = 0;
+  if (m.at >= m.failAt) return textio::IoStatus{textio::kCodeAccessDenied, EACCES};
+  *got = std::min({room, m.block, m.data.size() - m.at, m.failAt - m.at});
+  std::memcpy(into, m.data.data() + m.at, *got);
+  m.at += *got;
+  return {};
+}
 
 BlockSource::BlockSource(Read reader, void* readerContext, size_t blockSize)
     : read(reader),

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "experiment/case_array.h"
@@ -41,6 +42,18 @@ struct BlockSource {
   uint64_t delivered = 0;  // bytes read into the window so far
   bool ended = false;      // the end of the data, or a failed read, was met
   textio::IoStatus failure;
+};
+
+// Bytes in memory as a BlockSource's read: at most `block` bytes a read,
+// and the read at byte failAt fails (code 5), as a file's might. For
+// tests and for data that are in memory already.
+struct MemoryBytes {
+  std::string_view data;
+  size_t block = SIZE_MAX;
+  size_t failAt = std::string_view::npos;
+  size_t at = 0;
+
+  static textio::IoStatus Read(void* context, uint8_t* into, size_t room, size_t* got);
 };
 
 // What reading one file gave: its totals and notes, or the failed read
