@@ -1,5 +1,5 @@
-# Thin wrapper over CMake: make, make test, make demo, make install PREFIX=...
-# (make help lists the targets).
+# Thin wrapper over CMake's presets (CMakePresets.json): make, make test,
+# make demo, make install PREFIX=... (make help lists the targets).
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -10,25 +10,34 @@ MAKEFLAGS += --no-print-directory
 ifneq ($(WERROR),)
 CMAKE_FLAGS += -DWERROR=ON
 endif
+SANITIZE_BUILD ?= $(BUILD)/asan
+FUZZ_BUILD ?= $(BUILD)/fuzz
+BENCH_BUILD ?= $(BUILD)/bench-tree
+CROSS_BUILD ?= $(BUILD)/cross
+BARE_BUILD ?= $(BUILD)/bare
+SECONDS ?= 60
+
+# $(call configure,TREE,PRESET): configures TREE by PRESET when it has no
+# cache yet. $(call tested,TREE,PRESET): the same, and again when TREE was
+# configured before GoogleTest and GMP were installed (it has no tests).
+configure = [ -f $(1)/CMakeCache.txt ] || cmake --preset $(2) -B $(1) $(CMAKE_FLAGS)
+tested = $(call configure,$(1),$(2)) && \
+  { [ -f $(1)/tests/CTestTestfile.cmake ] || cmake --preset $(2) -B $(1) $(CMAKE_FLAGS); }
 
 .PHONY: all build test demo install uninstall package test-package clean bench bench-build \
   bench-micro bench-scale test-sanitize fuzz test-cross test-bare help
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-
-build: $(BUILD)/CMakeCache.txt
+build:
+	@$(call configure,$(BUILD),default)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # make test and make demo first install what they lack (scripts/install-deps,
-# silent when nothing is missing). A tree configured before GoogleTest and
-# GMP were there has no tests: it is configured again.
+# silent when nothing is missing).
 test:
 	@scripts/install-deps test
-	@if [ -f $(BUILD)/CMakeCache.txt ] && [ ! -f $(BUILD)/tests/CTestTestfile.cmake ]; then \
-	  cmake -S . -B $(BUILD); fi
+	@$(call tested,$(BUILD),default)
 	@$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -42,14 +51,16 @@ demo:
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Removes what make install with the same PREFIX put there.
-uninstall: build
-	cmake -DBUILD_DIR=$(abspath $(BUILD)) -DPREFIX=$(abspath $(PREFIX)) -P cmake/Uninstall.cmake
+# Removes what make install put into the same PREFIX, by the list it left
+# there; nothing is built.
+uninstall:
+	@cmake -DPREFIX=$(abspath $(PREFIX)) -P cmake/Uninstall.cmake
 
 # The Debian package of what make install installs, built by CPack into
 # $(BUILD); test-package checks it and runs the demo from its contents.
 package:
 	@scripts/install-deps package
+	cmake --preset package -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@$(MAKE) build
 	cd $(BUILD) && cpack -G DEB >cpack.log || { cat cpack.log; exit 1; }
 	@echo "package: $$(cat $(BUILD)/package-path.txt)"
@@ -57,19 +68,15 @@ package:
 test-package: package
 	tests/package_e2e.sh "$$(cat $(BUILD)/package-path.txt)" $(CURDIR)/$(BUILD)/bin
 
-# Benchmarks in a build tree of their own (so that make test never builds
-# them): the micro benchmarks against double and MPFR, then bench/scale.sh.
-BENCH_BUILD ?= $(BUILD)/bench-tree
-
-$(BENCH_BUILD)/CMakeCache.txt:
-	@scripts/install-deps dev
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBENCH=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
-
-bench-build: $(BENCH_BUILD)/CMakeCache.txt
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
-
+# Benchmarks in a tree of their own (so that make test never builds them):
+# the micro benchmarks against double and MPFR, then bench/scale.sh.
 MICRO_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true
+
+bench-build:
+	@scripts/install-deps dev
+	@$(call configure,$(BENCH_BUILD),bench)
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
 
 bench-micro: bench-build
 	$(BENCH_BUILD)/bench/micro_bench $(MICRO_FLAGS)
@@ -80,17 +87,13 @@ bench-scale: bench-build
 bench: bench-micro bench-scale
 
 # The whole test suite again under AddressSanitizer and UndefinedBehavior-
-# Sanitizer, in a build tree of its own. Every report is written to
-# $(SANITIZE_BUILD)/sanitizer-reports/ and fails the target, whatever the
-# test that met it made of its exit code.
-SANITIZE_BUILD ?= $(BUILD)/asan
+# Sanitizer. Every report is written to $(SANITIZE_BUILD)/sanitizer-reports/
+# and fails the target, whatever the test that met it made of its exit code.
 SANITIZER_REPORTS = $(abspath $(SANITIZE_BUILD))/sanitizer-reports
 
-$(SANITIZE_BUILD)/CMakeCache.txt:
+test-sanitize:
 	@scripts/install-deps test
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON $(CMAKE_FLAGS)
-
-test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
+	@$(call tested,$(SANITIZE_BUILD),sanitize)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	rm -rf $(SANITIZER_REPORTS) && mkdir -p -m 1777 $(SANITIZER_REPORTS)
 	cd $(SANITIZE_BUILD) && status=0 && \
@@ -101,17 +104,11 @@ test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
 	    echo "sanitizer reports:"; cat $(SANITIZER_REPORTS)/*; status=1; fi && \
 	  exit $$status
 
-# libFuzzer targets (clang) in a build tree of their own; each runs for
-# SECONDS seconds from its seed corpus in fuzz/corpus/.
-FUZZ_BUILD ?= $(BUILD)/fuzz
-SECONDS ?= 60
-
-$(FUZZ_BUILD)/CMakeCache.txt:
+# libFuzzer targets (clang); each runs for SECONDS seconds from its seed
+# corpus in fuzz/corpus/.
+fuzz:
 	@scripts/install-deps dev
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DFUZZ=ON -DBUILD_TESTING=OFF
-
-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	@$(call configure,$(FUZZ_BUILD),fuzz)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	fuzz/run $(FUZZ_BUILD)/bin $(SECONDS)
 
@@ -119,20 +116,15 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 # its unit tests run under qemu-user, then the programs of those builds, and
 # the native ones under x86-64 processor models without AVX2 and without
 # popcount, compared byte for byte with the native build (tests/cross/run).
-CROSS_BUILD ?= $(BUILD)/cross
-
 test-cross:
 	@scripts/install-deps cross
-	@if [ -f $(BUILD)/CMakeCache.txt ] && [ ! -f $(BUILD)/tests/CTestTestfile.cmake ]; then \
-	  cmake -S . -B $(BUILD); fi
+	@$(call tested,$(BUILD),default)
 	@$(MAKE) build
 	tests/cross/run $(BUILD) $(CROSS_BUILD)
 
 # The README's two commands on a bare Debian system of this machine's own
 # release, as a new user at a terminal (tests/bare/run; needs root). The
 # system and its downloads are kept for the day in ~/.cache/numcon-bare.
-BARE_BUILD ?= $(BUILD)/bare
-
 test-bare:
 	@scripts/install-deps bare
 	tests/bare/run $(BARE_BUILD)
@@ -158,4 +150,4 @@ help:
 	@echo 'make bench-scale     the programs against the reference reader and the floor'
 	@echo 'make clean           remove $(BUILD)'
 	@echo 'make help            this list'
-	@echo 'Settings: BUILD, PREFIX, JOBS, WERROR=1, CMAKE_FLAGS, SECONDS.' 
+	@echo 'Settings: BUILD, PREFIX, JOBS (parallel jobs, now $(JOBS)), WERROR=1, CMAKE_FLAGS, SECONDS.'

@@ -1,33 +1,29 @@
-# make uninstall: removes from PREFIX exactly the files that installing
-# this build tree there puts in place. The list comes from a fresh install
-# into a scratch folder (DESTDIR), not from the manifest of the last
-# install, which may have gone to another prefix. Folders are removed only
+# make uninstall: removes from PREFIX exactly the files that make install
+# put there, by the list it left in PREFIX (share/doc/numcon/installed-
+# files), so that nothing needs to be built first and another build tree
+# or version removes what was really installed. Folders are removed only
 # where they are the project's own (share/doc/numcon) and left empty.
-# cmake -DBUILD_DIR=<build tree> -DPREFIX=<absolute prefix> -P Uninstall.cmake
+# cmake -DPREFIX=<absolute prefix> -P Uninstall.cmake
 if(NOT IS_ABSOLUTE "${PREFIX}")
   message(FATAL_ERROR "uninstall: PREFIX must be an absolute path, not '${PREFIX}'")
 endif()
-string(RANDOM LENGTH 8 tag)
-set(stage ${BUILD_DIR}/uninstall-stage-${tag})
-file(REMOVE_RECURSE ${stage})
-set(ENV{DESTDIR} ${stage})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE status OUTPUT_QUIET)
-unset(ENV{DESTDIR})
-if(NOT status EQUAL 0)
-  file(REMOVE_RECURSE ${stage})
-  message(FATAL_ERROR "uninstall: the list of installed files could not be made")
+set(receipt ${PREFIX}/share/doc/numcon/installed-files)
+set(installed "")
+if(EXISTS ${receipt})
+  file(STRINGS ${receipt} installed)
+else()
+  message(STATUS "uninstall: nothing of numcon is installed under ${PREFIX} (no ${receipt})")
 endif()
-
-file(GLOB_RECURSE staged RELATIVE ${stage}${PREFIX} ${stage}${PREFIX}/*)
-list(SORT staged)
-foreach(file ${staged})
-  if(EXISTS ${PREFIX}/${file} OR IS_SYMLINK ${PREFIX}/${file})
+foreach(file ${installed})
+  # Only paths below PREFIX: the list is a file anyone with write access
+  # there could have changed.
+  if(IS_ABSOLUTE "${file}" OR file MATCHES "(^|/)\\.\\.(/|$)")
+    message(WARNING "uninstall: ${receipt} names '${file}', which is not below PREFIX: left")
+  elseif(EXISTS ${PREFIX}/${file} OR IS_SYMLINK ${PREFIX}/${file})
     file(REMOVE ${PREFIX}/${file})
     message(STATUS "removed ${PREFIX}/${file}")
   endif()
 endforeach()
-file(REMOVE_RECURSE ${stage})
 
 # The project's own folders, deepest first, where nothing else is left.
 file(GLOB_RECURSE own LIST_DIRECTORIES true ${PREFIX}/share/doc/numcon/*)

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -266,7 +267,9 @@ class ReadingsFiles : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_NE(access((base_ + "/hacked").c_str(), F_OK), 0) << "the shell ran a part of a name";
-    std::system(("rm -rf " + ShellQuoted(base_)).c_str());
+    std::error_code error;
+    std::filesystem::remove_all(base_, error);
+    EXPECT_FALSE(error) << error.message();
   }
   std::string base_, dir_;
 };
