@@ -29,43 +29,43 @@ tested = $(call configure,$(1),$(2)) && \
 
 all: build
 
-build:
+build:  ## build the programs into BUILD/bin (CMake, Release)
 	@$(call configure,$(BUILD),default)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # make test and make demo first install what they lack (scripts/install-deps,
 # silent when nothing is missing).
-test:
+test:  ## build and run the unit, end-to-end and terminal tests
 	@scripts/install-deps test
 	@$(call tested,$(BUILD),default)
 	@$(MAKE) build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The demo alone on the screen: the build's lines only when it fails.
-demo:
+demo:  ## build, then run every program once on the bundled examples
 	@scripts/install-deps build
 	@log=$$(mktemp) && if $(MAKE) build >"$$log" 2>&1; then rm -f "$$log"; \
 	  else cat "$$log"; rm -f "$$log"; echo "make demo: the build failed" >&2; exit 1; fi
 	@scripts/demo $(CURDIR)/$(BUILD)/bin
 
-install: build
+install: build  ## install into PREFIX: bin, share/man, share/doc
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Removes what make install put into the same PREFIX, by the list it left
 # there; nothing is built.
-uninstall:
+uninstall:  ## remove what make install put into the same PREFIX
 	@cmake -DPREFIX=$(abspath $(PREFIX)) -P cmake/Uninstall.cmake
 
 # The Debian package of what make install installs, built by CPack into
 # $(BUILD); test-package checks it and runs the demo from its contents.
-package:
+package:  ## build the Debian package in BUILD
 	@scripts/install-deps package
 	cmake --preset package -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@$(MAKE) build
 	cd $(BUILD) && cpack -G DEB >cpack.log || { cat cpack.log; exit 1; }
 	@echo "package: $$(cat $(BUILD)/package-path.txt)"
 
-test-package: package
+test-package: package  ## build the package, check it and run the demo from it
 	tests/package_e2e.sh "$$(cat $(BUILD)/package-path.txt)" $(CURDIR)/$(BUILD)/bin
 
 # Benchmarks in a tree of their own (so that make test never builds them):
@@ -73,25 +73,25 @@ test-package: package
 MICRO_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true
 
-bench-build:
+bench-build:  ## build the benchmarks only
 	@scripts/install-deps dev
 	@$(call configure,$(BENCH_BUILD),bench)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 
-bench-micro: bench-build
+bench-micro: bench-build  ## the micro benchmarks of the arithmetic and the reading
 	$(BENCH_BUILD)/bench/micro_bench $(MICRO_FLAGS)
 
-bench-scale: bench-build
+bench-scale: bench-build  ## the programs against the reference reader and the floor
 	bench/scale.sh $(BENCH_BUILD)
 
-bench: bench-micro bench-scale
+bench: bench-micro bench-scale  ## bench-micro, then bench-scale (BUILD/bench-tree)
 
 # The whole test suite again under AddressSanitizer and UndefinedBehavior-
 # Sanitizer. Every report is written to $(SANITIZE_BUILD)/sanitizer-reports/
 # and fails the target, whatever the test that met it made of its exit code.
 SANITIZER_REPORTS = $(abspath $(SANITIZE_BUILD))/sanitizer-reports
 
-test-sanitize:
+test-sanitize:  ## the tests under AddressSanitizer and UBSan (BUILD/asan)
 	@scripts/install-deps test
 	@$(call tested,$(SANITIZE_BUILD),sanitize)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -106,7 +106,7 @@ test-sanitize:
 
 # libFuzzer targets (clang); each runs for SECONDS seconds from its seed
 # corpus in fuzz/corpus/.
-fuzz:
+fuzz:  ## run every fuzz target SECONDS seconds (BUILD/fuzz)
 	@scripts/install-deps dev
 	@$(call configure,$(FUZZ_BUILD),fuzz)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
@@ -116,7 +116,7 @@ fuzz:
 # its unit tests run under qemu-user, then the programs of those builds, and
 # the native ones under x86-64 processor models without AVX2 and without
 # popcount, compared byte for byte with the native build (tests/cross/run).
-test-cross:
+test-cross:  ## builds for aarch64 and s390x and x86-64 models, under qemu
 	@scripts/install-deps cross
 	@$(call tested,$(BUILD),default)
 	@$(MAKE) build
@@ -125,29 +125,16 @@ test-cross:
 # The README's two commands on a bare Debian system of this machine's own
 # release, as a new user at a terminal (tests/bare/run; needs root). The
 # system and its downloads are kept for the day in ~/.cache/numcon-bare.
-test-bare:
+test-bare:  ## make demo and make test on a bare Debian system (root)
 	@scripts/install-deps bare
 	tests/bare/run $(BARE_BUILD)
 
-clean:
+clean:  ## remove BUILD
 	rm -rf $(BUILD)
 
-help:
-	@echo 'make [build]         build the programs into $(BUILD)/bin (CMake, Release)'
-	@echo 'make demo            build, then run every program once on the bundled examples'
-	@echo 'make test            build and run the unit, end-to-end and terminal tests'
-	@echo 'make install         install into PREFIX (now $(PREFIX)): bin, share/man, share/doc'
-	@echo 'make uninstall       remove what make install put into the same PREFIX'
-	@echo 'make package         build the Debian package in $(BUILD)'
-	@echo 'make test-package    build the package, check it and run the demo from it'
-	@echo 'make test-sanitize   the tests under AddressSanitizer and UBSan ($(SANITIZE_BUILD))'
-	@echo 'make fuzz            run every fuzz target SECONDS seconds (now $(SECONDS))'
-	@echo 'make test-cross      builds for aarch64 and s390x and x86-64 models, under qemu'
-	@echo 'make test-bare       make demo and make test on a bare Debian system (root)'
-	@echo 'make bench           bench-micro, then bench-scale ($(BENCH_BUILD))'
-	@echo 'make bench-build     build the benchmarks only'
-	@echo 'make bench-micro     the micro benchmarks of the arithmetic and the reading'
-	@echo 'make bench-scale     the programs against the reference reader and the floor'
-	@echo 'make clean           remove $(BUILD)'
-	@echo 'make help            this list'
-	@echo 'Settings: BUILD, PREFIX, JOBS (parallel jobs, now $(JOBS)), WERROR=1, CMAKE_FLAGS, SECONDS.'
+# The targets marked with ## and their lines, in the order of this file.
+help:  ## this list
+	@sed -n 's/^\([a-z-]*\):.*## \(.*\)/\1|\2/p' $(firstword $(MAKEFILE_LIST)) | \
+	  while IFS='|' read -r target text; do printf 'make %-16s%s\n' "$$target" "$$text"; done
+	@echo 'Settings: BUILD=$(BUILD) PREFIX=$(PREFIX) JOBS=$(JOBS) (parallel jobs) SECONDS=$(SECONDS),'
+	@echo '  WERROR=1 (warnings are errors), CMAKE_FLAGS (more for CMake).'
