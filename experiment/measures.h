@@ -14,7 +14,7 @@
 
 #include "experiment/case_array.h"
 #include "experiment/forms.h"
-#include "real/integer.h"
+#include "real/int16.h"
 #include "real/real.h"
 
 namespace experiment {

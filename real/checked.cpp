@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "real/integer.h"
+#include "real/int16.h"
 
 namespace real {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "real/integer.h"
+#include "real/int16.h"
 #include "real/real.h"
 
 namespace textio {
@@ -23,7 +23,7 @@ struct RealParse {
 };
 
 // The low 16 bits of a value, which every caller of the integer
-// conversions keeps (real/integer.h).
+// conversions keeps (real/int16.h).
 using real::Wrap16;
 
 // ParseInteger in every case; the inline form below handles the common

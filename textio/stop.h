@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "real/integer.h"
+#include "real/int16.h"
 #include "textio/failure.h"
 #include "textio/report.h"
 #include "textio/status.h"
@@ -45,7 +45,7 @@ void SetProcessEnd(ProcessEnd end);
 // it once, before the stop sequence; nullptr shows nothing.
 void SetBreakAction(void (*action)());
 
-// Integer division of the program (real/integer.h): after StartUp a
+// Integer division of the program (real/int16.h): after StartUp a
 // divisor of 0 stops the run with 200 at operation 0007.
 using real::IntegerDivide;
 using real::IntegerModulo;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "real/integer.h"
+#include "real/int16.h"
 #include "textio/convert.h"
 
 namespace expreport {

@@ -1,9 +1,9 @@
-// The program's 16-bit integers: a value keeps its low 16 bits (Wrap16),
-// and the integer division truncates toward zero. A division by zero ends
-// the run with code 200 through the stop that the run-time library
-// installs with SetIntegerDivideStop, as checked.h does for the Real
-// arithmetic; until then it ends the process with the code and nothing
-// else. No I/O otherwise.
+// The 16-bit integers of the programs: a value keeps its low 16 bits
+// (Wrap16), and the integer division truncates toward zero. A division by
+// zero ends the run with code 200 through the stop that the run-time
+// library installs with SetIntegerDivideStop, as checked.h does for the
+// Real arithmetic; until then it ends the process with the code and
+// nothing else. No I/O otherwise.
 #pragma once
 
 #include <cstdint>

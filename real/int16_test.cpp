@@ -1,6 +1,6 @@
 // The program's integer division: truncation and the 16-bit wrap, and the
 // division by zero through the installed stop.
-#include "real/integer.h"
+#include "real/int16.h"
 
 #include <gtest/gtest.h>
 
