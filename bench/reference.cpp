@@ -16,6 +16,7 @@
 #include "bench/line_reader.h"
 #include "experiment/measures.h"
 #include "experiment/test_files.h"
+#include "real/int16.h"
 #include "real/real.h"
 #include "textio/convert.h"
 
@@ -68,10 +69,10 @@ real::Real TotalOf(Program program, const uint8_t* p, const uint8_t* end, int n)
   int16_t integerTotal = 0;
   real::Real realTotal;
   while (p < end) {
-    for (int i = 1; i <= n; ++i) a.element[i] = experiment::Wrap16(bench::ReadLineValue(p, end));
+    for (int i = 1; i <= n; ++i) a.element[i] = real::Wrap16(bench::ReadLineValue(p, end));
     switch (program) {
       case Program::kSubrounds:
-        integerTotal = experiment::Wrap16(integerTotal + experiment::CountRounds(a, n));
+        integerTotal = real::Wrap16(integerTotal + experiment::CountRounds(a, n));
         break;
       case Program::kPairHalf: {
         real::Result sum = real::RealAdd(realTotal, experiment::PairHalfCount(a, n));
@@ -80,10 +81,10 @@ real::Real TotalOf(Program program, const uint8_t* p, const uint8_t* end, int n)
         break;
       }
       case Program::kPairDiv:
-        integerTotal = experiment::Wrap16(integerTotal + experiment::PairDivCount(a, n));
+        integerTotal = real::Wrap16(integerTotal + experiment::PairDivCount(a, n));
         break;
       case Program::kPairScan:
-        integerTotal = experiment::Wrap16(integerTotal + experiment::PairScanCount(a, n));
+        integerTotal = real::Wrap16(integerTotal + experiment::PairScanCount(a, n));
         break;
     }
   }

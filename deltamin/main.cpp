@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "real/checked.h"
+#include "real/int16.h"
 #include "screen/console.h"
 #include "textio/textio.h"
 #include "textio/usage.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
   screen::StartScreen();
   screen::ClearScreen();
   textio::WriteText("   n  = ");
-  n = textio::Wrap16(textio::ReadInteger(textio::ConsoleInput));
+  n = real::Wrap16(textio::ReadInteger(textio::ConsoleInput));
   InputValues();
   textio::WriteText("Found delta min");
   textio::WriteLineEnd();

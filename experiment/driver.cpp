@@ -3,6 +3,7 @@
 // the total reset per size, and the average line in code page 866.
 #include "experiment/driver.h"
 
+#include "real/int16.h"
 #include "textio/textio.h"
 #include "textio/usage.h"
 
@@ -60,7 +61,7 @@ void RunSize(CaseMeasure measure, int n) {
     if (measure.kind == CountKind::kHalves) {
       AddEachHalves(halvesTotal, counts, cases);
     } else {
-      for (int k = 0; k < cases; ++k) integerTotal = Wrap16(integerTotal + counts[k]);
+      for (int k = 0; k < cases; ++k) integerTotal = real::Wrap16(integerTotal + counts[k]);
     }
   } while (cases == kBatch);
   WriteAverage(n, measure.kind == CountKind::kHalves ? TotalOf(halvesTotal)

@@ -6,6 +6,7 @@
 #include "experiment/measures.h"
 
 #include "real/checked.h"
+#include "real/int16.h"
 
 namespace experiment {
 
@@ -35,11 +36,11 @@ int16_t CountRounds(CaseArray& a, int n) {
         a.element[i] = 0;
         ++removedNow;
       } else {
-        int16_t d = Wrap16(a.element[i] - m);
+        int16_t d = real::Wrap16(a.element[i] - m);
         if (d >= 0) a.element[i] = d;
       }
     }
-    rounds = Wrap16(rounds + 1);
+    rounds = real::Wrap16(rounds + 1);
     removed += removedNow;  // at least 1: the start value equals m or m came from an element
   }
   return rounds;
@@ -65,14 +66,14 @@ real::Real PairHalfCount(const CaseArray& a, int n) {
 
 int16_t PairDivCount(const CaseArray& a, int n) {
   int16_t c = literal::BoundedPairScan(a, n);
-  return Wrap16(c + (n - c) / 2);  // n - c >= 0, so the division rounds down
+  return real::Wrap16(c + (n - c) / 2);  // n - c >= 0, so the division rounds down
 }
 
 int16_t PairScanCount(const CaseArray& a, int n) {
   int16_t c = static_cast<int16_t>(n);
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j < i; ++j) {
-      if (a.element[i] == a.element[j]) c = Wrap16(c - 1);
+      if (a.element[i] == a.element[j]) c = real::Wrap16(c - 1);
     }
   }
   return c;

@@ -10,6 +10,7 @@
 
 #include "experiment/forms.h"
 #include "real/checked.h"
+#include "real/int16.h"
 
 namespace experiment {
 namespace {
@@ -97,7 +98,7 @@ void PairDivCountBatch(const CaseArray* cases, int count, int n, int16_t* counts
 void PairScanCountBatch(const CaseArray* cases, int count, int n, int16_t* counts,
                         const MeasureForm& form) {
   RunKernel(form.equalPairsBatch, cases, count, n, counts);
-  for (int k = 0; k < count; ++k) counts[k] = Wrap16(n - counts[k]);
+  for (int k = 0; k < count; ++k) counts[k] = real::Wrap16(n - counts[k]);
 }
 
 void AllCountsBatch(const CaseArray* cases, int count, int n, const CountArrays& out,
@@ -121,7 +122,7 @@ void AllCountsBatch(const CaseArray* cases, int count, int n, const CountArrays&
       roundsLeft |= c.distinct < 0;
       out.halves[done + k] = static_cast<int16_t>(n + c.scan);
       out.pairDiv[done + k] = PairDivFromScan(n, c.scan);
-      out.pairScan[done + k] = Wrap16(n - c.equalPairs);
+      out.pairScan[done + k] = real::Wrap16(n - c.equalPairs);
     }
     for (int k = 0; roundsLeft && k < size; ++k) {
       out.rounds[done + k] = RoundsOf(cases[done + k], n, out.rounds[done + k]);

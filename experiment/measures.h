@@ -96,7 +96,4 @@ int16_t PairScanCount(const CaseArray& a, int n);
 
 }  // namespace literal
 
-// The integer totals and counts wrap to their low 16 bits.
-using real::Wrap16;
-
 }  // namespace experiment

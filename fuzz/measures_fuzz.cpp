@@ -23,6 +23,7 @@
 #include "experiment/forms.h"
 #include "experiment/measures.h"
 #include "fuzz/check.h"
+#include "real/int16.h"
 #include "real/real.h"
 
 namespace {
@@ -129,11 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   int pairs = 0;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) pairs += values[i] == values[j];
-  FUZZ_CHECK(r.pairScan == experiment::Wrap16(n - pairs));
+  FUZZ_CHECK(r.pairScan == real::Wrap16(n - pairs));
 
   const int c = r.bounded;
   FUZZ_CHECK(c <= n && c >= n - n * (n - 1));  // each scan drops c at most n - 1 times
-  FUZZ_CHECK(r.pairDiv == experiment::Wrap16(c + (n - c) / 2));
+  FUZZ_CHECK(r.pairDiv == real::Wrap16(c + (n - c) / 2));
   // (n - c) / 2 + c is a multiple of 1/2 far below 2^39: exact in a Real.
   const double half = (n - c) / 2.0 + c;
   FUZZ_CHECK(real::RealToDouble(r.pairHalf) == half);

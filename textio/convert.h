@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "real/int16.h"
 #include "real/real.h"
 
 namespace textio {
@@ -22,10 +21,6 @@ struct RealParse {
   uint16_t errorPos = 0;  // 0: success
 };
 
-// The low 16 bits of a value, which every caller of the integer
-// conversions keeps (real/int16.h).
-using real::Wrap16;
-
 // ParseInteger in every case; the inline form below handles the common
 // one itself.
 IntegerParse ParseIntegerGeneral(std::string_view text);
@@ -33,7 +28,7 @@ IntegerParse ParseIntegerGeneral(std::string_view text);
 // Leading blanks (byte 32 only), an optional sign, then "$" and hexadecimal
 // digits or decimal digits up to the end of the text. Decimal values must
 // lie in -2^31..2^31-1; hexadecimal ones are 32 bits read as two's
-// complement.
+// complement. The programs keep the low 16 bits (real::Wrap16).
 inline IntegerParse ParseInteger(std::string_view text) {
   // A sign and 1 to 9 decimal digits, nothing else: always in range (the
   // value stays below 2^28 before each digit), so no check is needed.

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "real/int16.h"
+
 namespace textio {
 namespace {
 
@@ -113,7 +115,8 @@ TEST(ParseInteger, CallersKeepTheLow16Bits) {
       {"$FFFF", -1},    {"$FFFFFFFF", -1}, {"40000", -25536},
       {"65536", 0},     {"-32769", 32767}, {"1234567890", 722},
   };
-  for (const Case& c : cases) EXPECT_EQ(Wrap16(ParseInteger(c.text).value), c.stored) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(real::Wrap16(ParseInteger(c.text).value), c.stored) << c.text;
 }
 
 TEST(ParseReal, ErrorPositions) {

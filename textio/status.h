@@ -1,8 +1,9 @@
 // The bottom of textio, included by every layer above it: the run-time
 // codes, the outcome of a source, destination or platform call (IoStatus),
-// and the location a report prints (Location). Each code is named once
-// here; the families of textio's own codes, from which an errno passed
-// through must stay apart, are spelt from these names.
+// and the location a report prints (Location). Each code is named once,
+// here or (the arithmetic's) in real/checked.h; the families of textio's
+// own codes, from which an errno passed through must stay apart, are
+// spelt from these names.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +32,9 @@ constexpr int kCodeWriteFault = kCodeDeviceFailure + 10;      // 160, EIO of a w
 constexpr int kCodeReadFault = kCodeDeviceFailure + 11;       // 161, EIO of a read
 constexpr int kCodeGeneralFailure = kCodeDeviceFailure + 12;  // 162
 
-// The arithmetic of the program: the checked Real operations raise them
-// (real/checked.h defines them, below textio), the integer division 200.
-using real::kCodeOverflow;    // 205: Real overflow in program arithmetic
-using real::kCodeZeroDivide;  // 200: integer or Real division by zero
+// The arithmetic of the program raises real::kCodeZeroDivide (200: integer
+// or Real division by zero) and real::kCodeOverflow (205: Real overflow),
+// defined with the checked Real operations below textio (real/checked.h).
 
 constexpr int kExitBreak = 255;   // the break: exit code, no report
 constexpr int kExitHangUp = 129;  // the terminal lost: as after SIGHUP
@@ -52,7 +52,7 @@ struct CodeFamily {
 constexpr CodeFamily kOwnCodeFamilies[] = {
     {kFileCodesFirst, kCodeBadNumber},
     {kCodeDeviceFailure, kCodeGeneralFailure},
-    {kCodeZeroDivide, kCodeOverflow},
+    {real::kCodeZeroDivide, real::kCodeOverflow},
 };
 
 // True for a number that textio raises itself, which an errno passed
@@ -66,7 +66,7 @@ constexpr bool IsOwnCode(int code) {
 static_assert(IsOwnCode(kCodeDiskWrite) && IsOwnCode(kCodeNotOpen) && IsOwnCode(kCodeNotForInput) &&
                   IsOwnCode(kCodeBadNumber) && IsOwnCode(kCodeNotReady) &&
                   IsOwnCode(kCodeWriteFault) && IsOwnCode(kCodeReadFault) &&
-                  IsOwnCode(kCodeZeroDivide) && IsOwnCode(kCodeOverflow) &&
+                  IsOwnCode(real::kCodeZeroDivide) && IsOwnCode(real::kCodeOverflow) &&
                   !IsOwnCode(kCodeAccessDenied),
               "every code textio raises lies in one of its families");
 

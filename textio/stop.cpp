@@ -3,6 +3,7 @@
 #include "textio/stop.h"
 
 #include "real/checked.h"
+#include "real/int16.h"
 #include "textio/output.h"
 #include "textio/platform.h"
 #include "textio/textfile.h"
@@ -42,7 +43,7 @@ IoStatus CloseConsole() {
 }
 
 [[noreturn]] void IntegerDivideStop() {
-  StopWithError(kCodeZeroDivide, Location{Operation::kIntegerDivide, 0});
+  StopWithError(real::kCodeZeroDivide, Location{Operation::kIntegerDivide, 0});
 }
 
 }  // namespace

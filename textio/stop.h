@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "real/int16.h"
 #include "textio/failure.h"
 #include "textio/report.h"
 #include "textio/status.h"
@@ -45,16 +44,12 @@ void SetProcessEnd(ProcessEnd end);
 // it once, before the stop sequence; nullptr shows nothing.
 void SetBreakAction(void (*action)());
 
-// Integer division of the program (real/int16.h): after StartUp a
-// divisor of 0 stops the run with 200 at operation 0007.
-using real::IntegerDivide;
-using real::IntegerModulo;
-
 // The start-up of textio, before the program's first step: ConsoleInput
 // opened on standard input, the console output on standard output (asking
 // once whether it is a character device), the break handler and SIGPIPE
 // ignored, and the arithmetic of real::checked and the integer division
-// wired to StopWithError.
+// wired to StopWithError (after it, real::IntegerDivide by 0 stops the run
+// with 200 at operation 0007).
 void StartUp();
 
 }  // namespace textio

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "real/checked.h"
+#include "real/int16.h"
 #include "textio/output.h"
 #include "textio/platform.h"
 #include "textio/stop_expect.h"
@@ -59,7 +60,8 @@ TEST(StartUp, WiresTheArithmeticStop) {
             "Runtime error 205 at 0006:0000.\r\nexit 205");
   EXPECT_EQ(ReportOf([] { real::checked::RealDivide(real::RealFromInteger(1), real::Real{}); }),
             "Runtime error 200 at 0006:0000.\r\nexit 200");
-  EXPECT_EQ(ReportOf([] { IntegerDivide(1, 0); }), "Runtime error 200 at 0007:0000.\r\nexit 200");
+  EXPECT_EQ(ReportOf([] { real::IntegerDivide(1, 0); }),
+            "Runtime error 200 at 0007:0000.\r\nexit 200");
 }
 
 // A console that shows the break gets its turn before the stop closes the

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "real/checked.h"
+#include "real/int16.h"
 #include "textio/textio.h"
 
 namespace {
@@ -87,7 +88,7 @@ void Step(const std::string& step) {
   if (name == "end") EndProgram(std::atoi(arg.c_str()));
   if (name == "error") StopWithError(std::atoi(arg.c_str()));
   if (name == "overflow") Overflow();
-  if (name == "div0") IntegerDivide(1, 0);
+  if (name == "div0") real::IntegerDivide(1, 0);
   ReadAndWrite(name);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "real/int16.h"
 #include "textio/convert.h"
 #include "tools/expreport/statistics.h"
 #include "tools/expreport/text.h"
@@ -95,7 +96,7 @@ void FindingsOfRow(const Row& row, const Uniform& uniform, uint64_t usualCases,
           " outside -32768..32767, of which the programs keep the low 16 bits (the first at "
           "line " +
           std::to_string(d.outside16.where) + ": " + std::to_string(d.outside16.sample) +
-          " read as " + std::to_string(textio::Wrap16(d.outside16.sample)) + ").");
+          " read as " + std::to_string(real::Wrap16(d.outside16.sample)) + ").");
     }
   }
   if (d.fillZeros > 0 && !shifted) {

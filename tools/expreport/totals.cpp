@@ -2,6 +2,8 @@
 // programs' own measures, added as the programs add them and exactly.
 #include "tools/expreport/totals.h"
 
+#include "real/int16.h"
+
 namespace expreport {
 
 const char* const kMeasureNames[kMeasureCount] = {"subrounds", "pairhalf", "pairdiv", "pairscan"};
@@ -36,7 +38,7 @@ void AddInteger(MeasureTotal& total, const int16_t* counts, int count, uint64_t 
       }
     }
   }
-  total.programTotal = experiment::Wrap16(total.programTotal + sum);
+  total.programTotal = real::Wrap16(total.programTotal + sum);
   total.exactHalves += 2 * int64_t{sum};
   total.squareHalves += 4 * static_cast<uint64_t>(squares);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "real/int16.h"
 #include "real/real.h"
 #include "textio/convert.h"
 
@@ -212,7 +213,7 @@ std::string Int(const Operands& o) {
 std::string Int16(const Operands& o) {
   std::string answer;
   auto n = IntegerOperand(o, 0, INT32_MIN, INT32_MAX, &answer);
-  return n ? std::to_string(textio::Wrap16(static_cast<int32_t>(*n))) : answer;
+  return n ? std::to_string(real::Wrap16(static_cast<int32_t>(*n))) : answer;
 }
 
 std::string Pow10(const Operands& o) {
