@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "experiment/test_files.h"
 #include "real/int16.h"
 #include "textio/convert.h"
 #include "tools/expreport/statistics.h"

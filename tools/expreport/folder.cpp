@@ -35,12 +35,12 @@ int ProcessorsAvailable() {
 
 std::vector<Row> ReadFolder(const std::string& dir, const Uniform& uniform, int jobs) {
   if (jobs <= 0) jobs = ProcessorsAvailable();
-  constexpr int kSizes = kSizeCount;
+  constexpr int kSizes = experiment::kSizeCount;
   std::vector<Row> rows(kSizes);
   std::atomic<int> next{0};
   auto work = [&] {
     for (int i; (i = next.fetch_add(1)) < kSizes;) {
-      const int size = kFirstSize + i * kSizeStep;
+      const int size = experiment::kFirstSize + i * experiment::kSizeStep;
       rows[i] = ReadTestFile(tools::JoinPath(dir, experiment::TestFileNameOf(size).text), size,
                              uniform, kBlockSize);
     }
@@ -49,8 +49,8 @@ std::vector<Row> ReadFolder(const std::string& dir, const Uniform& uniform, int 
   uint64_t bytes = 0;
   for (int i = 0; i < kSizes; ++i) {
     struct stat info;
-    const std::string path =
-        tools::JoinPath(dir, experiment::TestFileNameOf(kFirstSize + i * kSizeStep).text);
+    const std::string path = tools::JoinPath(
+        dir, experiment::TestFileNameOf(experiment::kFirstSize + i * experiment::kSizeStep).text);
     if (stat(path.c_str(), &info) == 0) bytes += static_cast<uint64_t>(info.st_size);
   }
   const int threads = bytes < kSmallSet ? 1 : std::min(jobs, kSizes);

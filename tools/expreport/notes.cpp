@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "experiment/test_files.h"
 #include "textio/convert.h"
 #include "tools/expreport/causes.h"
 #include "tools/expreport/text.h"
@@ -15,9 +16,9 @@ const char kMark[] = "\xE2\x80\xA0";  // † after a wrapped figure
 
 // "t.6", "t.6 and t.8", "t.6, t.8 and t.10", or every file.
 std::string FileList(const std::vector<int>& sizes) {
-  if (static_cast<int>(sizes.size()) == kSizeCount) {
-    return std::string("every file (") + experiment::TestFileNameOf(kFirstSize).text + " to " +
-           experiment::TestFileNameOf(kLastSize).text + ")";
+  if (static_cast<int>(sizes.size()) == experiment::kSizeCount) {
+    return std::string("every file (") + experiment::TestFileNameOf(experiment::kFirstSize).text +
+           " to " + experiment::TestFileNameOf(experiment::kLastSize).text + ")";
   }
   std::string out;
   for (size_t i = 0; i < sizes.size(); ++i) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "experiment/test_files.h"
 #include "tools/expreport/notes.h"
 #include "tools/expreport/text.h"
 
@@ -142,9 +143,10 @@ Block ExpectedBlock(const std::vector<Row>& rows, const Uniform& uniform) {
 
 std::string FormatTable(const std::vector<Row>& rows, const Uniform& uniform,
                         const std::string& folder) {
-  std::string out = "expreport: " + std::string(experiment::TestFileNameOf(kFirstSize).text) + " " +
-                    kEllipsis + " " + experiment::TestFileNameOf(kLastSize).text + " in " +
-                    ShownName(folder) + "\n\n";
+  std::string out =
+      "expreport: " + std::string(experiment::TestFileNameOf(experiment::kFirstSize).text) + " " +
+      kEllipsis + " " + experiment::TestFileNameOf(experiment::kLastSize).text + " in " +
+      ShownName(folder) + "\n\n";
   out += Render(PrintedBlock(rows)) + "\n" + Render(MeanBlock(rows)) + "\n";
   if (uniform.given) out += Render(ExpectedBlock(rows, uniform)) + "\n";
   out += Wrapped(

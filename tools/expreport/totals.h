@@ -9,16 +9,9 @@
 #include <string>
 
 #include "experiment/measures.h"
-#include "experiment/test_files.h"
 #include "experiment/totals.h"
 
 namespace expreport {
-
-// The test files' sizes and names: experiment/test_files.h.
-using experiment::kFirstSize;
-using experiment::kLastSize;
-using experiment::kSizeCount;
-using experiment::kSizeStep;
 
 // The four measures, in the order of the table, the CSV and the chart.
 enum Measure { kSubrounds, kPairhalf, kPairdiv, kPairscan, kMeasureCount };

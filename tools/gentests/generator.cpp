@@ -232,7 +232,7 @@ WrapRisk Assess(Program program, std::uint64_t cases, int low, int high) {
   const std::int64_t count = static_cast<std::int64_t>(cases);  // at most kMaxCases
   WrapRisk risk;
   risk.safeCases = kMaxCases;
-  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) {
+  for (int n = experiment::kFirstSize; n <= experiment::kLastSize; n += experiment::kSizeStep) {
     const CountBounds bounds = BoundsOf(program, n, low, span);
     if (bounds.highest > 0) {
       risk.safeCases = std::min<std::uint64_t>(risk.safeCases, kLargestTotal / bounds.highest);
@@ -251,7 +251,7 @@ WrapRisk Assess(Program program, std::uint64_t cases, int low, int high) {
 
 std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high) {
   std::uint64_t valuesPerCase = 0;
-  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep)
+  for (int n = experiment::kFirstSize; n <= experiment::kLastSize; n += experiment::kSizeStep)
     valuesPerCase += static_cast<std::uint64_t>(n);
   return cases * valuesPerCase * std::max(LineBytes(low), LineBytes(high));
 }

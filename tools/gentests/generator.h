@@ -17,9 +17,6 @@
 namespace gentests {
 
 // The test files, one per case size, and their names: experiment/test_files.h.
-using experiment::kFirstSize;
-using experiment::kLastSize;
-using experiment::kSizeStep;
 
 constexpr int kLowestValue = -32768;
 constexpr int kHighestValue = 32767;

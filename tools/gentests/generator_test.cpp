@@ -402,13 +402,15 @@ TEST(BytesNeeded, BoundsTheTextOfTheTenFiles) {
   }
   for (int value : {-32768, -10, 7, 32767}) {
     std::uint64_t written = 0;
-    for (int size = kFirstSize; size <= kLastSize; size += kSizeStep) {
+    for (int size = experiment::kFirstSize; size <= experiment::kLastSize;
+         size += experiment::kSizeStep) {
       written += Collect(size, 3, value, value, 1).text.size();
     }
     EXPECT_EQ(written, BytesNeeded(3, value, value)) << value;
   }
   std::uint64_t written = 0;
-  for (int size = kFirstSize; size <= kLastSize; size += kSizeStep) {
+  for (int size = experiment::kFirstSize; size <= experiment::kLastSize;
+       size += experiment::kSizeStep) {
     written += Collect(size, 20, -32768, 32767, 9).text.size();
   }
   EXPECT_LE(written, BytesNeeded(20, -32768, 32767));
@@ -441,7 +443,7 @@ TEST(SizeText, ExactBytesAndDecimalUnits) {
 // measures, n - n(n-1)/2 for equal values in pairscan, and for 24 values of
 // 10 kinds spread evenly pairscan's 24 - 18.
 TEST(AssessWrap, RestsOnTheExtremeCountsOfTheMeasures) {
-  for (int n = kFirstSize; n <= kLastSize; n += kSizeStep) {
+  for (int n = experiment::kFirstSize; n <= experiment::kLastSize; n += experiment::kSizeStep) {
     experiment::CaseArray distinct, equal;
     for (int i = 1; i <= n; ++i) {
       distinct.element[i] = static_cast<std::int16_t>(i);

@@ -192,7 +192,8 @@ void ResendStopSignal() {
 
 int Run(const Options& options) {
   std::vector<TestFile> files;
-  for (int size = gentests::kFirstSize; size <= gentests::kLastSize; size += gentests::kSizeStep) {
+  for (int size = experiment::kFirstSize; size <= experiment::kLastSize;
+       size += experiment::kSizeStep) {
     files.push_back(
         {size, tools::JoinPath(options.dir, experiment::TestFileNameOf(size).text), ""});
   }
