@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "textio/textfile.h"
+#include "textio/text_bytes.h"
 
 namespace textio::kernels {
 

@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "textio/line_kernels_word.h"
-#include "textio/textfile.h"
+#include "textio/text_bytes.h"
 
 namespace textio::kernels {
 
