@@ -271,12 +271,12 @@ bool Same(const Result& want, const Result& got) {
 // Empty when got is a well-formed result equal to want; otherwise a line
 // naming the operands, the expected and the actual result.
 std::string Mismatch(const char* op, Real a, const Real* b, const Result& want, const Result& got) {
-  const bool shape_ok = WellFormed(got.value) && (got.fault == Fault::kNone || Exp(got.value) == 0);
-  if (shape_ok && Same(want, got)) return "";
+  const bool shapeOk = WellFormed(got.value) && (got.fault == Fault::kNone || Exp(got.value) == 0);
+  if (shapeOk && Same(want, got)) return "";
   std::string s = std::string(op) + " a=" + Show(a);
   if (b != nullptr) s += " b=" + Show(*b);
   s += " expected " + Show(want) + " got " + Show(got);
-  if (!shape_ok) s += " (malformed result)";
+  if (!shapeOk) s += " (malformed result)";
   return s;
 }
 
@@ -300,6 +300,29 @@ class Reporter {
 // ---------------------------------------------------------------------------
 // Random operands
 // ---------------------------------------------------------------------------
+
+// The windows of exponents that random operands are drawn from, named by
+// what they make of a result; a test aimed at an end of the range names
+// its window here.
+struct ExpWindow {
+  int low;
+  int high;
+};
+constexpr ExpWindow kAllExps = {1, 255};
+constexpr ExpWindow kMiddleExps = {90, 160};  // a product of two stays inside the range
+constexpr ExpWindow kLowExps = {1, 80};       // a product of two underflows
+constexpr ExpWindow kLowestExps = {1, 40};    // over one of kHighExps, a quotient underflows
+constexpr ExpWindow kHighExps = {200, 255};   // a product of two reaches the top, often past it
+constexpr ExpWindow kTopExps = {249, 255};    // ten times one may overflow
+// The exponent of a product or a quotient (Ea + Eb - 168 or one more,
+// Ea - Eb + 128 or one more): within ten of the bottom of the range, or of
+// its top.
+constexpr ExpWindow kResultNearEnds[] = {{-10, 10}, {244, 264}};
+
+// The part of [low, high] inside the exponent range.
+ExpWindow InRange(int low, int high) {
+  return {low > kAllExps.low ? low : kAllExps.low, high < kAllExps.high ? high : kAllExps.high};
+}
 
 class Gen {
  public:
@@ -339,8 +362,10 @@ class Gen {
     return kMinSig | (rng_() & (kMinSig - 1));
   }
 
+  int Exponent(ExpWindow w) { return Int(w.low, w.high); }
   Real WithExp(int exp) { return R(Sign(), exp, Sig()); }
-  Real Any() { return OneIn(50) ? kZero : WithExp(Int(1, 255)); }
+  Real In(ExpWindow w) { return WithExp(Exponent(w)); }
+  Real Any() { return OneIn(50) ? kZero : In(kAllExps); }
 
  private:
   std::mt19937_64 rng_;
@@ -495,8 +520,8 @@ TEST(RealArithmetic, NamedCases) {
   const Real x = R(1, 140, 0x9876543210);
   // (2^41 - 1) * 2^38 split into two 40-bit significands: the product is
   // exactly halfway and rounds up into the next binade.
-  const uint64_t tie_a = uint64_t{164511353} << 12;
-  const uint64_t tie_b = uint64_t{13367} << 26;
+  const uint64_t tieA = uint64_t{164511353} << 12;
+  const uint64_t tieB = uint64_t{13367} << 26;
 
   const std::vector<NamedCase> cases = {
       {"10.5 - 10.25", Op::kSub, Exact(mpq_class(21, 2)), Exact(mpq_class(41, 4)),
@@ -539,12 +564,12 @@ TEST(RealArithmetic, NamedCases) {
       {"0 / x", Op::kDiv, kZero, x, Ok(kZero)},
       {"x / 0", Op::kDiv, x, kZero, Failed(Fault::kZeroDivide)},
       {"0 / 0", Op::kDiv, kZero, kZero, Failed(Fault::kZeroDivide)},
-      {"tie rounds up onto the smallest", Op::kMul, R(0, 64, tie_a), R(1, 65, tie_b),
+      {"tie rounds up onto the smallest", Op::kMul, R(0, 64, tieA), R(1, 65, tieB),
        Ok(R(1, 1, kMinSig))},
-      {"tie one binade lower is zero", Op::kMul, R(0, 64, tie_a), R(1, 64, tie_b), Ok(kZero)},
-      {"tie rounds up onto the largest exponent", Op::kMul, R(1, 200, tie_a), R(1, 183, tie_b),
+      {"tie one binade lower is zero", Op::kMul, R(0, 64, tieA), R(1, 64, tieB), Ok(kZero)},
+      {"tie rounds up onto the largest exponent", Op::kMul, R(1, 200, tieA), R(1, 183, tieB),
        Ok(R(0, 255, kMinSig))},
-      {"tie rounds up past the largest exponent", Op::kMul, R(0, 200, tie_a), R(0, 184, tie_b),
+      {"tie rounds up past the largest exponent", Op::kMul, R(0, 200, tieA), R(0, 184, tieB),
        Failed(Fault::kOverflow)},
   };
   for (const NamedCase& c : cases) {
@@ -661,8 +686,8 @@ TEST(RealAddSubtract, RoundsToNearestWhereNoBitsAreLost) {
     const int d = g.Int(0, 45);
     Real a, b;
     AddSubOperands(g, d, i, &a, &b);
-    const bool same_sign = Sign(a) == Sign(b);
-    if (!same_sign && (d > 8 || Exp(a) < 60 || Exp(b) < 60)) continue;
+    const bool sameSign = Sign(a) == Sign(b);
+    if (!sameSign && (d > 8 || Exp(a) < 60 || Exp(b) < 60)) continue;
     const Result nearest = Nearest(Value(a) + Value(b));
     if (!rep.Check(Mismatch("model add vs nearest", a, &b, nearest, ModelAdd(a, b)))) break;
     if (!rep.Check(Mismatch("add vs nearest", a, &b, nearest, RealAdd(a, b)))) break;
@@ -683,12 +708,10 @@ TEST(RealMultiply, MatchesNearestProduct) {
       a = g.Any();
       b = g.Any();
     } else {
-      // Exponent sums near the bottom (E = Ea + Eb - 168 or one more) or
-      // the top of the range.
-      const int sum = i % 3 == 1 ? g.Int(158, 178) : g.Int(412, 432);
-      const int lo = sum - 255 > 1 ? sum - 255 : 1;
-      const int hi = sum - 1 < 255 ? sum - 1 : 255;
-      const int ea = g.Int(lo, hi);
+      // Exponent sums that put the product near the bottom or the top.
+      const ExpWindow e = kResultNearEnds[i % 3 - 1];
+      const int sum = g.Int(e.low + 168, e.high + 168);
+      const int ea = g.Exponent(InRange(sum - 255, sum - 1));
       a = g.WithExp(ea);
       b = g.WithExp(sum - ea);
     }
@@ -706,11 +729,10 @@ TEST(RealDivide, MatchesNearestQuotient) {
       a = g.Any();
       b = g.Any();
     } else {
-      // Exponent differences where E = Ea - Eb + 128 or 129 meets 1 or 255.
-      const int diff = i % 3 == 1 ? g.Int(-138, -118) : g.Int(116, 136);
-      const int lo = 1 - diff > 1 ? 1 - diff : 1;
-      const int hi = 255 - diff < 255 ? 255 - diff : 255;
-      const int eb = g.Int(lo, hi);
+      // Exponent differences that put the quotient near the bottom or the top.
+      const ExpWindow e = kResultNearEnds[i % 3 - 1];
+      const int diff = g.Int(e.low - 128, e.high - 128);
+      const int eb = g.Exponent(InRange(1 - diff, 255 - diff));
       a = g.WithExp(eb + diff);
       b = g.WithExp(eb);
     }
@@ -724,7 +746,7 @@ TEST(RealTimesTen, MatchesNearestProduct) {
   Reporter rep(seed);
   const Real ten = RealFromInteger(10);
   for (int i = 0; i < 20000; ++i) {
-    const Real a = i % 4 == 0 ? g.WithExp(g.Int(249, 255)) : g.Any();
+    const Real a = i % 4 == 0 ? g.In(kTopExps) : g.Any();
     const Result want = ModelTimesTen(a);
     if (!rep.Check(Mismatch("times-ten", a, nullptr, want, RealTimesTen(a)))) break;
     if (!rep.Check(Mismatch("mul 10", a, &ten, want, RealMultiply(a, ten)))) break;
@@ -751,8 +773,8 @@ TEST(RealMultiply, ExactTiesRoundAwayFromZero) {
     if (p < plo || (p & 1) == 0) continue;
     const uint64_t ma = p << (40 - BitLength(p));
     const uint64_t mb = q << (40 - BitLength(q));
-    const Real a = R(g.Sign(), g.Int(90, 160), ma);
-    const Real b = R(g.Sign(), g.Int(90, 160), mb);
+    const Real a = R(g.Sign(), g.Exponent(kMiddleExps), ma);
+    const Real b = R(g.Sign(), g.Exponent(kMiddleExps), mb);
     const Result got = RealMultiply(a, b);
     if (!rep.Check(Mismatch("mul tie", a, &b, ModelMultiply(a, b), got))) break;
     if (Exp(got.value) == 0) continue;
@@ -761,11 +783,11 @@ TEST(RealMultiply, ExactTiesRoundAwayFromZero) {
     const mpq_class exact = abs(Value(a) * Value(b));
     const mpq_class up = abs(Value(got.value));
     const mpq_class down = abs(Value(NextTowardZero(got.value)));
-    const bool tie_away =
+    const bool tieAway =
         up - exact == exact - down && up > exact && Sign(got.value) == (Sign(a) ^ Sign(b));
-    if (!rep.Check(tie_away ? ""
-                            : "mul tie a=" + Show(a) + " b=" + Show(b) + " got " + Show(got) +
-                                  " is not the far side of a tie"))
+    if (!rep.Check(tieAway ? ""
+                           : "mul tie a=" + Show(a) + " b=" + Show(b) + " got " + Show(got) +
+                                 " is not the far side of a tie"))
       break;
   }
 }
@@ -791,16 +813,15 @@ TEST(RealMultiply, NearTiesRoundByTheRemainder) {
     const bool wide = prod >= (mpz_class(1) << 79);
     if (wide != (k == 40)) continue;
     ++tested;
-    const Real a = R(g.Sign(), g.Int(90, 160), ma);
-    const Real b = R(g.Sign(), g.Int(90, 160), mb);
+    const Real a = R(g.Sign(), g.Exponent(kMiddleExps), ma);
+    const Real b = R(g.Sign(), g.Exponent(kMiddleExps), mb);
     const Result got = RealMultiply(a, b);
     if (!rep.Check(Mismatch("mul near tie", a, &b, ModelMultiply(a, b), got))) break;
-    uint64_t want_sig = U64(prod >> static_cast<mp_bitcnt_t>(k)) + (rho >= 0 ? 1 : 0);
-    if (want_sig == kSigEnd) want_sig = kMinSig;
-    if (!rep.Check(Sig(got.value) == want_sig
-                       ? ""
-                       : "mul near tie rho=" + std::to_string(rho) + " a=" + Show(a) +
-                             " b=" + Show(b) + " got " + Show(got)))
+    uint64_t wantSig = U64(prod >> static_cast<mp_bitcnt_t>(k)) + (rho >= 0 ? 1 : 0);
+    if (wantSig == kSigEnd) wantSig = kMinSig;
+    if (!rep.Check(Sig(got.value) == wantSig ? ""
+                                             : "mul near tie rho=" + std::to_string(rho) + " a=" +
+                                                   Show(a) + " b=" + Show(b) + " got " + Show(got)))
       break;
   }
   EXPECT_GT(tested, 2000);
@@ -835,11 +856,10 @@ TEST(RealDivide, NearTiesRoundByTheRemainder) {
     const Result got = RealDivide(a, b);
     if (!rep.Check(Mismatch("div near tie", a, &b, ModelDivide(a, b), got))) break;
     const uint64_t x = odd >> 1;
-    const uint64_t want_sig = rho > 0 ? x : x + 1;
-    if (!rep.Check(Sig(got.value) == want_sig
-                       ? ""
-                       : "div near tie rho=" + std::to_string(rho) + " a=" + Show(a) +
-                             " b=" + Show(b) + " got " + Show(got)))
+    const uint64_t wantSig = rho > 0 ? x : x + 1;
+    if (!rep.Check(Sig(got.value) == wantSig ? ""
+                                             : "div near tie rho=" + std::to_string(rho) + " a=" +
+                                                   Show(a) + " b=" + Show(b) + " got " + Show(got)))
       break;
   }
   EXPECT_GT(tested, 2000);
@@ -858,7 +878,7 @@ struct CompareCase {
 TEST(RealCompare, NamedCases) {
   const Real one = R(0, 129, kMinSig);
   const Real two = R(0, 130, kMinSig);
-  const Real just_under_two = R(0, 129, kSigEnd - 1);
+  const Real justUnderTwo = R(0, 129, kSigEnd - 1);
   const Real y = R(0, 130, kMinSig + 1);
   const std::vector<CompareCase> cases = {
       {kZero, kZero, Order::kEqual},
@@ -873,8 +893,8 @@ TEST(RealCompare, NamedCases) {
       {two, one, Order::kGreater},
       {Negated(two), Negated(one), Order::kLess},
       {Negated(one), Negated(two), Order::kGreater},
-      {just_under_two, two, Order::kLess},
-      {Negated(just_under_two), Negated(two), Order::kGreater},
+      {justUnderTwo, two, Order::kLess},
+      {Negated(justUnderTwo), Negated(two), Order::kGreater},
       {y, two, Order::kGreater},
       {Negated(y), Negated(two), Order::kLess},
       {y, y, Order::kEqual},
@@ -914,8 +934,8 @@ TEST(RealCompare, RandomPairsMatchExactOrder) {
                                      std::to_string(static_cast<int>(got))))
       break;
     const Real mag = RealMagnitude(a);
-    const Real want_mag = R(0, Exp(a), Sig(a));
-    if (!rep.Check(mag == want_mag ? "" : "magnitude a=" + Show(a) + " got " + Show(mag))) break;
+    const Real wantMag = R(0, Exp(a), Sig(a));
+    if (!rep.Check(mag == wantMag ? "" : "magnitude a=" + Show(a) + " got " + Show(mag))) break;
   }
   EXPECT_EQ(RealMagnitude(kZero), kZero);
 }
@@ -1052,10 +1072,10 @@ TEST(StoredForm, RoundTripsRandomRealsAndBytes) {
     if (DecodeReal(want.data()) != r) msg += " decode differs";
     if (RealHex(r) != ModelHex(r)) msg += " hex " + RealHex(r);
     const double d = RealToDouble(r);
-    const double want_d = Exp(r) == 0 ? 0.0
-                                      : (Sign(r) ? -1.0 : 1.0) *
-                                            std::ldexp(static_cast<double>(Sig(r)), Exp(r) - 168);
-    if (d != want_d) msg += " double differs";
+    const double wantD = Exp(r) == 0 ? 0.0
+                                     : (Sign(r) ? -1.0 : 1.0) *
+                                           std::ldexp(static_cast<double>(Sig(r)), Exp(r) - 168);
+    if (d != wantD) msg += " double differs";
     if (!rep.Check(msg.empty() ? "" : "stored form of " + Show(r) + ":" + msg)) break;
 
     // Any six bytes with a nonzero exponent are a Real, and re-encode the same.
@@ -1082,7 +1102,7 @@ TEST(RealArithmetic, ZeroResultsAreTheOneZero) {
   Gen g(seed);
   Reporter rep(seed);
   for (int i = 0; i < 20000; ++i) {
-    Real a = g.WithExp(g.Int(1, 255));
+    Real a = g.In(kAllExps);
     a = R(1, Exp(a), Sig(a));
     Real b;
     Op op;
@@ -1096,13 +1116,13 @@ TEST(RealArithmetic, ZeroResultsAreTheOneZero) {
         op = Op::kAdd;
         break;
       case 2:
-        a = WithExp(a, g.Int(1, 80));
-        b = g.WithExp(g.Int(1, 80));
+        a = WithExp(a, g.Exponent(kLowExps));
+        b = g.In(kLowExps);
         op = Op::kMul;
         break;
       case 3:
-        a = WithExp(a, g.Int(1, 40));
-        b = g.WithExp(g.Int(200, 255));
+        a = WithExp(a, g.Exponent(kLowestExps));
+        b = g.In(kHighExps);
         op = Op::kDiv;
         break;
       case 4:
@@ -1110,8 +1130,8 @@ TEST(RealArithmetic, ZeroResultsAreTheOneZero) {
         op = g.OneIn(2) ? Op::kMul : Op::kDiv;
         break;
       default:
-        a = WithExp(a, g.Int(200, 255));
-        b = g.WithExp(g.Int(200, 255));
+        a = WithExp(a, g.Exponent(kHighExps));
+        b = g.In(kHighExps);
         op = Op::kMul;
         break;
     }
