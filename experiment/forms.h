@@ -40,11 +40,18 @@ struct MeasureForm {
   CountsKernel allCountsBatch;
 };
 
-// A form of this build and whether this processor has its instructions
-// (a function of the baseline instructions, never of the form's own).
+// The extensions of the processor family's baseline instructions that a
+// form may need, one bit each.
+using Extensions = uint32_t;
+constexpr Extensions kPopcount = 1;  // x86-64: POPCNT
+constexpr Extensions kAvx2 = 2;      // x86-64: AVX2
+constexpr Extensions kBmi1 = 4;      // x86-64: BMI1 (ANDN, BLSR, TZCNT)
+constexpr Extensions kBmi2 = 8;      // x86-64: BMI2 (BZHI)
+
+// A form of this build and the extensions it needs.
 struct BuiltForm {
   const MeasureForm* form;
-  bool (*runsHere)();
+  Extensions needs;
 };
 
 struct FormList {
@@ -53,10 +60,22 @@ struct FormList {
 };
 
 // The forms of this build, the fastest first; the last one is the plain
-// loops, which run on any processor.
+// loops, which need nothing and run on any processor.
 FormList BuiltForms();
 
-// The first of BuiltForms that runs on this processor.
+// The extensions that this processor has, of those that the forms of this
+// build need: asked of the processor by code built with the baseline
+// instructions, never with a form's own.
+Extensions ProcessorExtensions();
+
+// Whether a processor with the extensions `has` runs the form of entry.
+bool RunsWith(const BuiltForm& entry, Extensions has);
+
+// The first of forms that a processor with the extensions `has` runs (the
+// plain form when none does): which form each processor gets.
+const MeasureForm& FormFor(FormList forms, Extensions has);
+
+// FormFor(BuiltForms(), ProcessorExtensions()), worked out once.
 const MeasureForm& ChosenForm();
 
 // The forms, each defined in a file of its own; which of them a build

@@ -5,12 +5,12 @@
 namespace experiment {
 namespace {
 
-bool Always() { return true; }
-
-const BuiltForm kForms[] = {{&kPlainForm, Always}};
+const BuiltForm kForms[] = {{&kPlainForm, 0}};
 
 }  // namespace
 
 FormList BuiltForms() { return {kForms, 1}; }
+
+Extensions ProcessorExtensions() { return 0; }
 
 }  // namespace experiment

@@ -9,28 +9,25 @@
 namespace experiment {
 namespace {
 
-bool HasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-}
-
-bool HasPopcount() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("popcnt");
-}
-
-bool Always() { return true; }
-
 const BuiltForm kForms[] = {
-    {&kAvx2Form, HasAvx2},
-    {&kSse2PopcountForm, HasPopcount},
-    {&kSse2Form, Always},
-    {&kPlainForm, Always},
+    {&kAvx2Form, kAvx2 | kBmi1 | kBmi2 | kPopcount},
+    {&kSse2PopcountForm, kPopcount},
+    {&kSse2Form, 0},
+    {&kPlainForm, 0},
 };
 
 }  // namespace
 
 FormList BuiltForms() { return {kForms, static_cast<int>(sizeof kForms / sizeof kForms[0])}; }
+
+Extensions ProcessorExtensions() {
+  __builtin_cpu_init();
+  Extensions has = 0;
+  if (__builtin_cpu_supports("popcnt")) has |= kPopcount;
+  if (__builtin_cpu_supports("avx2")) has |= kAvx2;
+  if (__builtin_cpu_supports("bmi")) has |= kBmi1;
+  if (__builtin_cpu_supports("bmi2")) has |= kBmi2;
+  return has;
+}
 
 }  // namespace experiment

@@ -15,14 +15,6 @@
 namespace experiment {
 namespace {
 
-const MeasureForm& FirstThatRunsHere() {
-  const FormList built = BuiltForms();
-  for (int k = 0; k < built.count; ++k) {
-    if (built.entries[k].runsHere()) return *built.entries[k].form;
-  }
-  return kPlainForm;
-}
-
 // The kernels take sizes from 1; a case of no elements counts 0 in all.
 void RunKernel(BatchKernel kernel, const CaseArray* cases, int count, int n, int16_t* out) {
   if (n >= 1) {
@@ -72,8 +64,17 @@ inline int16_t RoundsOf(const CaseArray& a, int n, int16_t distinct) {
 
 }  // namespace
 
+bool RunsWith(const BuiltForm& entry, Extensions has) { return (entry.needs & ~has) == 0; }
+
+const MeasureForm& FormFor(FormList forms, Extensions has) {
+  for (int k = 0; k < forms.count; ++k) {
+    if (RunsWith(forms.entries[k], has)) return *forms.entries[k].form;
+  }
+  return kPlainForm;
+}
+
 const MeasureForm& ChosenForm() {
-  static const MeasureForm& chosen = FirstThatRunsHere();
+  static const MeasureForm& chosen = FormFor(BuiltForms(), ProcessorExtensions());
   return chosen;
 }
 

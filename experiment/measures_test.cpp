@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <numeric>
 #include <random>
@@ -25,8 +26,9 @@ namespace {
 std::vector<const MeasureForm*> FormsThatRunHere() {
   std::vector<const MeasureForm*> forms;
   const FormList built = BuiltForms();
+  const Extensions has = ProcessorExtensions();
   for (int k = 0; k < built.count; ++k) {
-    if (built.entries[k].runsHere()) forms.push_back(built.entries[k].form);
+    if (RunsWith(built.entries[k], has)) forms.push_back(built.entries[k].form);
   }
   return forms;
 }
@@ -35,8 +37,29 @@ TEST(MeasureForms, TheFirstThatRunsIsChosenAndThePlainOneIsLast) {
   const FormList built = BuiltForms();
   ASSERT_GE(built.count, 1);
   EXPECT_EQ(built.entries[built.count - 1].form, &kPlainForm);
-  EXPECT_TRUE(built.entries[built.count - 1].runsHere());
+  EXPECT_EQ(built.entries[built.count - 1].needs, Extensions{0});
   EXPECT_EQ(&ChosenForm(), FormsThatRunHere().front());
+}
+
+// No form of the table stands behind one that a processor with its
+// extensions also runs: each is chosen where the processor has just what
+// it needs (a form listed after a slower one that needs less would never
+// be chosen). The plain form, last, is the one left when none other runs.
+TEST(MeasureForms, EachFormIsChosenWhereItsExtensionsAre) {
+  const FormList built = BuiltForms();
+  for (int k = 0; k < built.count - 1; ++k) {
+    const BuiltForm& entry = built.entries[k];
+    EXPECT_EQ(FormFor(built, entry.needs).name, std::string(entry.form->name))
+        << "the form listed " << k + 1 << " of " << built.count;
+  }
+}
+
+// Under a processor model of make test-cross (tests/cross/run), the form
+// that the model must get, named in MEASURES_EXPECTED_FORM.
+TEST(MeasureForms, AProcessorModelGetsItsForm) {
+  const char* expected = std::getenv("MEASURES_EXPECTED_FORM");
+  if (expected == nullptr) GTEST_SKIP() << "not run under a processor model";
+  EXPECT_EQ(std::string(ChosenForm().name), expected);
 }
 
 constexpr int16_t kCanary = 0x5A5A;

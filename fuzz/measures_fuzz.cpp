@@ -109,8 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   int16_t after[experiment::kMaxSize], literalAfter[experiment::kMaxSize];
   const Results r = Measure(nullptr, values, n, 0, literalAfter);
   const experiment::FormList built = experiment::BuiltForms();
+  const experiment::Extensions has = experiment::ProcessorExtensions();
   for (int k = 0; k < built.count; ++k) {
-    if (!built.entries[k].runsHere()) continue;
+    if (!experiment::RunsWith(built.entries[k], has)) continue;
     const experiment::MeasureForm* form = built.entries[k].form;
     FUZZ_CHECK(Measure(form, values, n, 0, after) == r);
     FUZZ_CHECK(std::memcmp(after, literalAfter, sizeof(int16_t) * static_cast<size_t>(n)) == 0);
