@@ -1,7 +1,6 @@
 // The case of a measure: elements 1..n of a 16-bit array, n from 1 to 24.
-// A header of its own, with no function in it, so that the files of the
-// measures' instruction-set forms can see the case without compiling any
-// shared inline code under their own flags.
+// A header of its own, with no function in it, so that the forms may
+// include it (forms.h).
 #pragma once
 
 #include <cstdint>

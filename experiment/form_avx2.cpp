@@ -1,12 +1,10 @@
 // The measures' AVX2 form: all 24 values of a case compared at once (as
 // bytes, 32 lanes, when the values fit), each step of the bounded scan the
-// popcount of one mask cut at the bound by BZHI. This file alone is built
-// with AVX2, BMI1, BMI2 and popcount (its own flags); everything in it but
-// the form itself is file-local, and it includes no header with inline
-// code, so that no function compiled with those instructions can stand in
-// for one of the same name elsewhere. Only elements 1..n are read: sizes of
-// the test files load exactly their bytes, any other size from a copy;
-// lanes from n on are masked out of every result.
+// popcount of one mask cut at the bound by BZHI. Built with AVX2, BMI1,
+// BMI2 and popcount, its own flags, by the rules of forms.h for what a form
+// file may hold and include. Only elements 1..n are read: sizes of the
+// test files load exactly their bytes, any other size from a copy; lanes
+// from n on are masked out of every result.
 #include <immintrin.h>
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 # The symbols that the measure forms built with extra instructions define:
 # only data (the form tables) may be global; a global or weak function
 # (an inline function of a header, compiled out of line with the form's
-# instructions) fails, with its name.
+# instructions) fails, with its name. forms.h says why.
 #   cmake -DNM=nm -DOBJECTS="a.o;b.o" -P form_symbols.cmake
 foreach(object IN LISTS OBJECTS)
   execute_process(COMMAND ${NM} --defined-only -C ${object}

@@ -3,6 +3,36 @@
 // of batch kernels from which measures.cpp makes the four measures. The
 // build holds the forms of the processor family it is for; the first of
 // them that the processor can run is chosen once, at start-up.
+//
+// What a form file (form_plain.cpp, form_sse2.cpp, form_sse2_popcnt.cpp,
+// form_avx2.cpp, forms_<family>.cpp) may hold and include. The extended
+// forms are compiled with instructions that the processor may lack (their
+// own flags in experiment/CMakeLists.txt); if one of their functions had a
+// name that another file defines too (an inline function of a header, a
+// template), the linker would keep one copy for the whole program, and it
+// could be the one with AVX2 in it. So nothing but the form itself may be
+// visible outside its file, kept by four devices:
+//  - Internal linkage. All of a form file but its MeasureForm is in an
+//    unnamed namespace, and so is all the code of the headers the forms
+//    share (baseline_form.h, sse2_steps.h, sized_batch.h): each form
+//    compiles its own copy, with its own instructions. Beyond those a form
+//    includes headers with no function body (this one, case_array.h,
+//    test_files.h), the intrinsics, and standard headers whose functions
+//    are inlined (memcpy); never measures.h, real/ or textio/.
+//  - -fno-exceptions on the extended forms, which throw nothing: with
+//    exceptions, a sanitizer build's cleanups make the object define a weak
+//    reference to the C++ run-time's personality routine.
+//  - The symbol check: the test measure_forms_extended_symbols
+//    (form_symbols.cmake) lists what each extended object defines and fails
+//    on any global or weak function or weak object, naming it; only the form
+//    tables, data, may be global.
+//  - The table chosen at run time: forms_<family>.cpp lists the build's
+//    forms, the fastest first, with the extensions each needs (BuiltForms);
+//    code built with the baseline instructions asks the processor and picks
+//    the first that it runs, once (ChosenForm), and a form's kernels are
+//    reached only through its MeasureForm. measures_test holds the table's
+//    order, for x86-64 processor models too (forms_x86_64_test.cpp, and the
+//    models of tests/cross/run).
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,7 @@
 // The one switch over the case size of the batch kernels: a batch holds
 // cases of one size, which is looked at once, so that each case's loops
 // are laid out in full for the sizes of the test files. File-local (an
-// unnamed namespace) in every form that includes it, so that it is
-// compiled with that form's instructions and with no other's.
+// unnamed namespace) in every form that includes it (forms.h).
 #pragma once
 
 #include <cstdint>
