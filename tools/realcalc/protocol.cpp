@@ -94,7 +94,14 @@ std::optional<Real> ParseRealOperand(std::string_view word, std::string* why) {
     }
     textio::RealParse p = textio::ParseReal(word);
     if (p.errorPos != 0) {
-      *why = "not a number at position " + std::to_string(p.errorPos) + ": " + Shown(word);
+      // The reading stops behind the last byte both for a number that ends
+      // too soon ("1e") and for one beyond the Reals ("1e39"); only the
+      // second ends in a digit.
+      const bool outOfRange =
+          p.errorPos == word.size() + 1 && word.back() >= '0' && word.back() <= '9';
+      *why = outOfRange
+                 ? "out of the Reals' range (magnitudes up to about 1.7E+38): " + Shown(word)
+                 : "not a number at position " + std::to_string(p.errorPos) + ": " + Shown(word);
       return std::nullopt;
     }
     return p.value;
@@ -312,9 +319,9 @@ std::string Dispatch(const std::vector<std::string_view>& words) {
   if (!command) return Error("unknown command: " + Shown(name));
   int given = static_cast<int>(words.size()) - 1;
   if (given != command->reals + command->integers) {
-    return Error(std::string(name) + " takes " +
-                 std::to_string(command->reals + command->integers) + " operand(s), given " +
-                 std::to_string(given));
+    const int wanted = command->reals + command->integers;
+    return Error(std::string(name) + " takes " + std::to_string(wanted) +
+                 (wanted == 1 ? " operand, given " : " operands, given ") + std::to_string(given));
   }
   Operands o;
   for (int i = 0; i < command->reals; ++i) {
