@@ -49,9 +49,10 @@ found "the first line of subrounds" "$line" && [ "$actual" = "$line" ] ||
 
 # --- The screen programs without a terminal, as the README runs them
 step=$(sed -n 's/.*`examples\/inp1.txt` holds .* (\(h= [0-9.]*\))\..*/\1/p' <<<"$flat")
-command=$(grep -m1 '^    printf .* | setsid minstep | iconv' "$readme")
+# The commands run as a block from the top of the tree, their cd included.
+command=$(grep -B1 -m1 '^    printf .* | setsid minstep | iconv' "$readme" | sed 's/^    //')
 if found "the step of examples/inp1.txt" "$step" && found "how to run minstep" "$command"; then
-  actual=$(cd "$work/examples" && bash -c "$command")
+  actual=$(cd "$work" && bash -c "$command")
   [[ $actual == *"$step"* ]] || fail "minstep on examples/inp1.txt: '$actual', not '$step'"
 fi
 shown=$(grep -m1 '^dmin= ' "$readme")
@@ -67,12 +68,16 @@ found "an out-of-range example" "$example" && {
   rc=$?
   [ "$rc" -eq 106 ] || fail "deltamin with 1E39 typed: exit $rc, not 106"
 }
-found "that a small step shows as 0.000" "$(grep -o 'step of 0.0005 or less *shows as `h= 0.000`' <<<"$flat")" && {
-  mkdir "$work/small"
-  printf '     0\r\n     0.0005\r\n' >"$work/small/inp1.txt"
+# The steps of about 0.0005 that the README shows, each as it reads.
+pairs=$(grep -o 'readings [0-9.]* and [0-9.]* give `h= [0-9.]*`' <<<"$flat" |
+  sed 's/readings \([0-9.]*\) and \([0-9.]*\) give `\(h= [0-9.]*\)`/\1 \2 \3/')
+found "the steps of about 0.0005" "$pairs" && while read -r first second shown; do
+  mkdir -p "$work/small"
+  printf '     %s\r\n     %s\r\n' "$first" "$second" >"$work/small/inp1.txt"
   actual=$(cd "$work/small" && printf '\r\n\r\n' | setsid -w minstep | iconv -f cp866 -t utf-8)
-  [[ $actual == *"h= 0.000" ]] || fail "a step of 0.0005: '$actual'"
-}
+  [[ $actual == *"$shown" ]] || fail "readings $first and $second: '$actual', not '$shown'"
+done <<<"$pairs"
+[ "$(wc -l <<<"$pairs")" -ge 2 ] || fail "the README shows fewer than two steps of about 0.0005"
 
 # --- gentests: the case counts from which a total can wrap
 read -r most pairscan_most <<<"$(sed -n 's/.*more than \([0-9]*\) cases, or \([0-9]*\) for pairscan.*/\1 \2/p' <<<"$flat")"
