@@ -65,6 +65,13 @@ run "$work/explicit" --seed 1 --cases 100 --min 1 --max 10
 for size in $sizes; do
   cmp -s "$work/default/t.$size" "$work/explicit/t.$size" || fail "t.$size: defaults differ from --seed 1"
 done
+# A repeated option takes its last value, as GNU tools do.
+mkdir "$work/repeated"
+run "$work/repeated" --cases 7 --seed 9 --max 3 --cases 100 --seed=1 --max 10
+[ "$rc" -eq 0 ] || fail "repeated options exit $rc: $err"
+for size in $sizes; do
+  cmp -s "$work/default/t.$size" "$work/repeated/t.$size" || fail "t.$size: the last of repeated options is not the one taken"
+done
 
 # --- The same seed gives the same bytes; another seed other bytes ----------
 for d in a b c; do mkdir "$work/$d"; done

@@ -19,29 +19,27 @@ namespace {
 
 std::uint64_t RotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
-// Decimal digits only, no sign, no blanks; false if empty or above `max`.
-bool ParseUnsigned(std::string_view text, std::uint64_t max, std::uint64_t& value) {
-  if (text.empty()) return false;
-  std::uint64_t v = 0;
+// Decimal digits only, no sign, no blanks; nothing if empty or above `max`.
+std::optional<std::uint64_t> ParseUnsigned(std::string_view text, std::uint64_t max) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9') return std::nullopt;
     std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (v > (max - digit) / 10) return false;
-    v = v * 10 + digit;
+    if (value > (max - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
   }
-  value = v;
-  return true;
+  return value;
 }
 
 // An optional minus sign and decimal digits, within kLowestValue..kHighestValue.
-bool ParseValue(std::string_view text, int& value) {
+std::optional<int> ParseValue(std::string_view text) {
   bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
-  std::uint64_t magnitude = 0;
-  std::uint64_t limit = negative ? std::uint64_t{32768} : std::uint64_t{32767};
-  if (!ParseUnsigned(text, limit, magnitude)) return false;
-  value = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
-  return true;
+  const std::uint64_t limit = negative ? std::uint64_t{32768} : std::uint64_t{32767};
+  const std::optional<std::uint64_t> magnitude = ParseUnsigned(text, limit);
+  if (!magnitude) return std::nullopt;
+  return negative ? -static_cast<int>(*magnitude) : static_cast<int>(*magnitude);
 }
 
 enum OptionId { kCases, kMin, kMax, kSeed, kForce, kHelp, kVersion };
@@ -61,15 +59,24 @@ std::string ApplyOption(int id, std::string_view name, std::string_view text, vo
   Options& options = *static_cast<Options*>(context);
   switch (id) {
     case kCases:
-      if (ParseUnsigned(text, kMaxCases, options.cases)) return "";
+      if (const auto cases = ParseUnsigned(text, kMaxCases)) {
+        options.cases = *cases;
+        return "";
+      }
       return std::string(name) + " wants a whole number 0.." + std::to_string(kMaxCases) +
              ", not " + Quoted(text);
     case kMin:
     case kMax:
-      if (ParseValue(text, id == kMin ? options.low : options.high)) return "";
+      if (const auto value = ParseValue(text)) {
+        (id == kMin ? options.low : options.high) = *value;
+        return "";
+      }
       return std::string(name) + " wants a whole number -32768..32767, not " + Quoted(text);
     case kSeed:
-      if (ParseUnsigned(text, std::numeric_limits<std::uint64_t>::max(), options.seed)) return "";
+      if (const auto seed = ParseUnsigned(text, std::numeric_limits<std::uint64_t>::max())) {
+        options.seed = *seed;
+        return "";
+      }
       return std::string(name) + " wants a whole number 0..18446744073709551615, not " +
              Quoted(text);
     case kForce: options.force = true; return "";
@@ -117,19 +124,18 @@ UniformRange MakeRange(int low, int high) {
   return range;
 }
 
-bool AcceptWord(std::uint32_t word, const UniformRange& range, std::int32_t& value) {
+std::optional<std::int32_t> AcceptWord(std::uint32_t word, const UniformRange& range) {
   // span <= 2^16, so the product fits in 48 bits.
   const std::uint64_t m = std::uint64_t{word} * range.span;
-  if (static_cast<std::uint32_t>(m) < range.threshold) return false;
-  value = range.low + static_cast<std::int32_t>(m >> 32);
-  return true;
+  if (static_cast<std::uint32_t>(m) < range.threshold) return std::nullopt;
+  return range.low + static_cast<std::int32_t>(m >> 32);
 }
 
 std::int32_t DrawValue(Generator& gen, const UniformRange& range) {
-  std::int32_t value = 0;
-  while (!AcceptWord(static_cast<std::uint32_t>(NextRandom(gen) >> 32), range, value)) {
+  for (;;) {
+    const auto value = AcceptWord(static_cast<std::uint32_t>(NextRandom(gen) >> 32), range);
+    if (value) return *value;
   }
-  return value;
 }
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,9 @@ struct UniformRange {
 // low <= high, both within kLowestValue..kHighestValue.
 UniformRange MakeRange(int low, int high);
 
-// One step of the draw: true and the value if `word` is accepted.
-bool AcceptWord(std::uint32_t word, const UniformRange& range, std::int32_t& value);
+// One step of the draw: the value if `word` is accepted, nothing if it is
+// rejected.
+std::optional<std::int32_t> AcceptWord(std::uint32_t word, const UniformRange& range);
 
 // Draws one value, taking as many generator outputs as the rejection needs.
 std::int32_t DrawValue(Generator& gen, const UniformRange& range);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,11 +100,11 @@ TEST(AcceptWord, RejectsTheWordsThatWouldBias) {
       {-32768, -32768, 0xFFFFFFFFu, true, -32768},
   };
   for (const Case& c : cases) {
-    std::int32_t value = 12345;
-    const bool accepted = AcceptWord(c.word, MakeRange(c.low, c.high), value);
+    const std::optional<std::int32_t> value = AcceptWord(c.word, MakeRange(c.low, c.high));
+    const bool accepted = value.has_value();
     EXPECT_EQ(accepted, c.accepted) << c.low << ".." << c.high << " word " << c.word;
     if (accepted && c.accepted) {
-      EXPECT_EQ(value, c.value) << c.low << ".." << c.high << " word " << c.word;
+      EXPECT_EQ(*value, c.value) << c.low << ".." << c.high << " word " << c.word;
     }
   }
 }
@@ -185,7 +186,15 @@ TEST(ParseArguments, GoodArgumentLists) {
       {{"--cases", "0"}, With([](Options& o) { o.cases = 0; })},
       {{"--cases=1000000"}, With([](Options& o) { o.cases = 1000000; })},
       {{"--cases", "1000000000000"}, With([](Options& o) { o.cases = 1000000000000; })},
+      // A repeated option takes its last value, as GNU tools do; the range
+      // is checked on the values that stand at the end.
       {{"--cases", "5", "--cases", "7"}, With([](Options& o) { o.cases = 7; })},
+      {{"--seed", "3", "--seed=4"}, With([](Options& o) { o.seed = 4; })},
+      {{"--min", "-5", "--max", "9", "--min", "2"},
+       With([](Options& o) { o.low = 2, o.high = 9; })},
+      {{"--max=3", "--max", "8"}, With([](Options& o) { o.high = 8; })},
+      {{"--max", "0", "--max", "10"}, Options{}},
+      {{"--force", "d", "--force"}, With([](Options& o) { o.dir = "d", o.force = true; })},
       // The whole 16-bit range, a single value, a negative value as the next argument.
       {{"--min", "-32768", "--max", "32767"},
        With([](Options& o) { o.low = -32768, o.high = 32767; })},
@@ -256,7 +265,11 @@ TEST(ParseArguments, BadArgumentLists) {
       {{"--min", "-"}, "--min" + kValue + "\"-\""},
       {{"--min", "1.5"}, "--min" + kValue + "\"1.5\""},
       {{"--min", "--", "--max", "5"}, "--min" + kValue + "\"--\""},
-      // A greater than B, also against a default.
+      // A later good value does not mend an earlier bad one.
+      {{"--cases", "x", "--cases", "5"}, kCount + "\"x\""},
+      {{"--seed=-1", "--seed", "2"}, kSeed + "\"-1\""},
+      // A greater than B, also against a default and after a repeated option.
+      {{"--min", "5", "--min", "20"}, "--min 20 is greater than --max 10"},
       {{"--min", "5", "--max", "4"}, "--min 5 is greater than --max 4"},
       {{"--min", "20"}, "--min 20 is greater than --max 10"},
       {{"--max", "0"}, "--min 1 is greater than --max 0"},

@@ -28,9 +28,9 @@ using gentests::Options;
 
 // Set by the handler of SIGINT, SIGTERM and SIGHUP; the writing loop looks
 // at it between blocks and stops.
-volatile std::sig_atomic_t gStopSignal = 0;
+volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
 
 void CatchStopSignals() {
   struct sigaction action {};
@@ -43,9 +43,17 @@ void Complain(const std::string& message) { tools::Complain("gentests", message)
 
 struct TestFile {
   int size;
-  std::string path;      // the final name
-  std::string tempPath;  // empty until the temporary file exists
+  std::string path;  // the final name
 };
+
+std::vector<TestFile> TestFilesIn(const std::string& dir) {
+  std::vector<TestFile> files;
+  for (int size = experiment::kFirstSize; size <= experiment::kLastSize;
+       size += experiment::kSizeStep) {
+    files.push_back({size, tools::JoinPath(dir, experiment::TestFileNameOf(size).text)});
+  }
+  return files;
+}
 
 // kExitOk if the files may be written: none exists, or --force and none is
 // a directory.
@@ -90,25 +98,23 @@ int CheckSpace(const Options& options) {
   return gentests::kExitOk;
 }
 
-// The folder this run created, removed again when the run writes nothing.
-std::string gMadeFolder;
+// What MakeFolder did: kExitOk or the exit code of its failure, and whether
+// this run created the folder (to remove it again when nothing is written).
+struct FolderMade {
+  int status = gentests::kExitOk;
+  bool made = false;
+};
 
 // Creates the target folder when it does not exist (its parent must);
 // anything else that stands there is left to the checks that follow.
-int MakeFolder(const std::string& dir) {
+FolderMade MakeFolder(const std::string& dir) {
   struct stat info;
-  if (stat(dir.c_str(), &info) == 0 || errno != ENOENT) return gentests::kExitOk;
+  if (stat(dir.c_str(), &info) == 0 || errno != ENOENT) return {};
   if (mkdir(dir.c_str(), 0777) != 0) {
     Complain("cannot create the folder " + dir + ": " + std::strerror(errno));
-    return gentests::kExitIoError;
+    return {gentests::kExitIoError, false};
   }
-  gMadeFolder = dir;
-  return gentests::kExitOk;
-}
-
-void RemoveMadeFolder() {
-  if (!gMadeFolder.empty()) rmdir(gMadeFolder.c_str());
-  gMadeFolder.clear();
+  return {gentests::kExitOk, true};
 }
 
 // Why no new file could be made in `dir`: the system's reason, except that
@@ -121,27 +127,32 @@ std::string CreateFailure(const std::string& dir, int error) {
   return std::strerror(error);
 }
 
-// Creates a new file beside `file.path` under a hidden name not yet taken.
-int CreateTemp(const std::string& dir, TestFile& file) {
-  const std::string stem = "." + std::string(experiment::TestFileNameOf(file.size).text) + "." +
-                           std::to_string(getpid());
+// A new file open for writing: its descriptor and path, or fd -1 and the
+// errno of the failure.
+struct TempFile {
+  int fd = -1;
+  std::string path;
+  int error = 0;
+};
+
+// Creates a new file beside the test file of `size` under a hidden name not
+// yet taken.
+TempFile CreateTemp(const std::string& dir, int size) {
+  const std::string stem =
+      "." + std::string(experiment::TestFileNameOf(size).text) + "." + std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = tools::JoinPath(dir, stem + "-" + std::to_string(attempt) + ".tmp");
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      file.tempPath = path;
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
+    if (fd >= 0) return {fd, path, 0};
+    if (errno != EEXIST) return {-1, "", errno};
   }
-  errno = EEXIST;
-  return -1;
+  return {-1, "", EEXIST};
 }
 
 // Writes all of a block; false with errno set on an error or a stop signal.
 bool WriteBlock(int fd, const char* data, std::size_t length) {
   while (length > 0) {
-    if (gStopSignal != 0) {
+    if (stopSignal != 0) {
       errno = EINTR;
       return false;
     }
@@ -156,86 +167,118 @@ bool WriteBlock(int fd, const char* data, std::size_t length) {
   return true;
 }
 
-// Writes one file's text to a new temporary file and makes it durable.
-// False with errno set.
-bool WriteTemp(const std::string& dir, TestFile& file, const Options& options,
-               const gentests::UniformRange& range, gentests::Generator& gen) {
-  int fd = CreateTemp(dir, file);
-  if (fd < 0) return false;
-  const auto sink = [fd](const char* data, std::size_t length) {
+// How the writing of one file ended: the temporary file's path (empty when
+// none could be created), and unless it is complete and durable, the errno
+// of the failure.
+struct TempWritten {
+  std::string tempPath;
+  bool complete = false;
+  int error = 0;
+};
+
+// Writes the text of the test file of `size` to a new temporary file and
+// makes it durable.
+TempWritten WriteTemp(int size, const Options& options, const gentests::UniformRange& range,
+                      gentests::Generator& gen) {
+  const TempFile temp = CreateTemp(options.dir, size);
+  if (temp.fd < 0) return {"", false, temp.error};
+  const auto sink = [fd = temp.fd](const char* data, std::size_t length) {
     return WriteBlock(fd, data, length);
   };
-  bool ok = gentests::WriteFileText(file.size, options.cases, range, gen, sink) && fsync(fd) == 0;
-  int savedErrno = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    savedErrno = errno;
+  bool complete =
+      gentests::WriteFileText(size, options.cases, range, gen, sink) && fsync(temp.fd) == 0;
+  int error = complete ? 0 : errno;
+  if (close(temp.fd) != 0 && complete) {
+    complete = false;
+    error = errno;
   }
-  errno = savedErrno;
-  return ok;
+  return {temp.path, complete, error};
 }
 
-void RemoveTemps(const std::vector<TestFile>& files) {
+void RemoveTemps(const std::vector<std::string>& temps, std::size_t from = 0) {
+  for (std::size_t i = from; i < temps.size(); ++i) unlink(temps[i].c_str());
+}
+
+// How the run ended: kExitOk or the exit code after its message, or stopped
+// by a signal (stopSignal tells which) with no temporary file left.
+struct Ending {
+  int status = gentests::kExitOk;
+  bool stopped = false;
+};
+
+constexpr Ending kStopped{gentests::kExitIoError, true};
+
+// Renames the complete temporary files into place, in size order.
+Ending RenameTemps(const std::vector<TestFile>& files, const std::vector<std::string>& temps) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (std::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
+      Complain("cannot rename to " + files[i].path + ": " + std::strerror(errno));
+      RemoveTemps(temps, i);
+      return {gentests::kExitIoError, false};
+    }
+  }
+  return {};
+}
+
+// Writes all ten files under temporary names from one generator, then
+// renames them; a failure or a stop removes every temporary file.
+Ending WriteSet(const Options& options, const std::vector<TestFile>& files) {
+  gentests::Generator gen = gentests::SeedGenerator(options.seed);
+  const gentests::UniformRange range = gentests::MakeRange(options.low, options.high);
+  std::vector<std::string> temps;
   for (const TestFile& file : files) {
-    if (!file.tempPath.empty()) unlink(file.tempPath.c_str());
+    const TempWritten written = WriteTemp(file.size, options, range, gen);
+    if (!written.tempPath.empty()) temps.push_back(written.tempPath);
+    if (written.complete) continue;
+    RemoveTemps(temps);
+    if (stopSignal != 0) return kStopped;
+    if (!written.tempPath.empty()) {
+      Complain("cannot write " + file.path + ": " + std::strerror(written.error));
+    } else {
+      Complain("cannot create files in " + options.dir + ": " +
+               CreateFailure(options.dir, written.error));
+    }
+    return {gentests::kExitIoError, false};
   }
+  if (stopSignal != 0) {
+    RemoveTemps(temps);
+    return kStopped;
+  }
+  return RenameTemps(files, temps);
 }
 
-// After cleaning up, ends the program by the stop signal that came, so the
-// caller sees the break.
+// The checks before anything is written, the warning, then the writing.
+Ending CheckAndWrite(const Options& options) {
+  const std::vector<TestFile> files = TestFilesIn(options.dir);
+  if (int status = CheckTargets(files, options.force); status != gentests::kExitOk) {
+    return {status, false};
+  }
+  if (int status = CheckSpace(options); status != gentests::kExitOk) return {status, false};
+  if (const std::string warning = gentests::WrapWarning(options.cases, options.low, options.high);
+      !warning.empty()) {
+    Complain(warning);
+  }
+  CatchStopSignals();
+  return WriteSet(options, files);
+}
+
+// Ends the program by the stop signal that came, so the caller sees the
+// break.
 void ResendStopSignal() {
-  RemoveMadeFolder();
-  const int signal = gStopSignal;
+  const int signal = stopSignal;
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 
 int Run(const Options& options) {
-  std::vector<TestFile> files;
-  for (int size = experiment::kFirstSize; size <= experiment::kLastSize;
-       size += experiment::kSizeStep) {
-    files.push_back(
-        {size, tools::JoinPath(options.dir, experiment::TestFileNameOf(size).text), ""});
+  const FolderMade folder = MakeFolder(options.dir);
+  if (folder.status != gentests::kExitOk) return folder.status;
+  const Ending ending = CheckAndWrite(options);
+  if (folder.made && (ending.stopped || ending.status != gentests::kExitOk)) {
+    rmdir(options.dir.c_str());
   }
-  if (int status = MakeFolder(options.dir); status != gentests::kExitOk) return status;
-  if (int status = CheckTargets(files, options.force); status != gentests::kExitOk) return status;
-  if (int status = CheckSpace(options); status != gentests::kExitOk) return status;
-  if (const std::string warning = gentests::WrapWarning(options.cases, options.low, options.high);
-      !warning.empty()) {
-    Complain(warning);
-  }
-
-  CatchStopSignals();
-  gentests::Generator gen = gentests::SeedGenerator(options.seed);
-  const gentests::UniformRange range = gentests::MakeRange(options.low, options.high);
-  for (TestFile& file : files) {
-    if (!WriteTemp(options.dir, file, options, range, gen)) {
-      const int error = errno;
-      const bool created = !file.tempPath.empty();
-      RemoveTemps(files);
-      if (gStopSignal != 0) ResendStopSignal();
-      if (created) {
-        Complain("cannot write " + file.path + ": " + std::strerror(error));
-      } else {
-        Complain("cannot create files in " + options.dir + ": " +
-                 CreateFailure(options.dir, error));
-      }
-      return gentests::kExitIoError;
-    }
-  }
-  if (gStopSignal != 0) {
-    RemoveTemps(files);
-    ResendStopSignal();
-  }
-  for (TestFile& file : files) {
-    if (std::rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
-      Complain("cannot rename to " + file.path + ": " + std::strerror(errno));
-      RemoveTemps(files);
-      return gentests::kExitIoError;
-    }
-    file.tempPath.clear();
-  }
-  return gentests::kExitOk;
+  if (ending.stopped) ResendStopSignal();
+  return ending.status;
 }
 
 }  // namespace
@@ -251,7 +294,5 @@ int main(int argc, char** argv) {
     std::fputs(parsed.options.help ? gentests::kUsage : "gentests " NUMCON_VERSION "\n", stdout);
     return std::fflush(stdout) == 0 ? gentests::kExitOk : gentests::kExitIoError;
   }
-  const int status = Run(parsed.options);
-  if (status != gentests::kExitOk) RemoveMadeFolder();
-  return status;
+  return Run(parsed.options);
 }
