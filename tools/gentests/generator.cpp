@@ -184,13 +184,20 @@ bool WriteFileText(int size, std::uint64_t cases, const UniformRange& range, Gen
   char* const refill = begin + (blockSize - kMaxLineBytes);  // past this a line may not fit
   char* out = begin;
   const std::uint64_t values = cases * static_cast<std::uint64_t>(size);
+  // The draws step a local copy of the state, which stays in registers;
+  // stepping `gen` itself would store it after every value, since the
+  // block's bytes might alias it. `gen` takes the copy back before each
+  // block goes to the sink.
+  Generator draws = gen;
   for (std::uint64_t i = 0; i < values; ++i) {
     if (out > refill) {
+      gen = draws;
       if (!sink(begin, static_cast<std::size_t>(out - begin))) return false;
       out = begin;
     }
-    out = AppendLine(out, DrawValue(gen, range));
+    out = AppendLine(out, DrawValue(draws, range));
   }
+  gen = draws;
   if (out != begin) return sink(begin, static_cast<std::size_t>(out - begin));
   return true;
 }

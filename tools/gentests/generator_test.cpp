@@ -369,6 +369,21 @@ TEST(WriteFileText, BlockSizeDoesNotChangeTheText) {
   }
 }
 
+// The next file's draws go on from the state this one's leave, whatever
+// the block size.
+TEST(WriteFileText, LeavesTheGeneratorAfterItsDraws) {
+  const UniformRange range = MakeRange(-32768, 32767);  // one output per draw
+  for (std::size_t blockSize : {std::size_t{8}, std::size_t{100}, kBlockBytes}) {
+    Generator written = SeedGenerator(12);
+    Generator stepped = SeedGenerator(12);
+    const BlockSink keep = [](const char*, std::size_t) { return true; };
+    EXPECT_TRUE(WriteFileText(14, 30, range, written, keep, blockSize));
+    for (int i = 0; i < 14 * 30; ++i) NextRandom(stepped);
+    EXPECT_TRUE(std::equal(std::begin(written.s), std::end(written.s), std::begin(stepped.s)))
+        << "block size " << blockSize;
+  }
+}
+
 TEST(WriteFileText, NoCasesNoText) {
   const Collected none = Collect(6, 0, 1, 10, 1);
   EXPECT_EQ(none.text, "");
