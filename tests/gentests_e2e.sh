@@ -241,4 +241,97 @@ rc=$?
 [ "$rc" -eq 143 ] || fail "a break: exit $rc, expected 143 (SIGTERM)"
 [ -z "$(ls -A "$work/break")" ] || fail "a break left files: $(ls -A "$work/break")"
 
+# --- Progress at a terminal -------------------------------------------------
+# script(1) gives gentests a pseudo-terminal for standard error; what the
+# terminal received comes out of script, each line feed as CR LF.
+# GENTESTS_PROGRESS_DELAY is gentests' test hook for the delay before the
+# first progress line (a second otherwise): with 0 a set of 59 MB shows its
+# line, where a second of writing would be a gigabyte or so.
+if need script bsdutils; then
+  # at_terminal OUT ARGS...: runs gentests at a terminal, the terminal's bytes
+  # into OUT; sets rc.
+  at_terminal() {
+    local out=$1 command
+    shift
+    command=$(printf '%q ' "$gentests" "$@")
+    script -qec "$command" /dev/null >"$out" </dev/null
+    rc=$?
+  }
+  # exact_text FILE: the file's bytes, trailing line feeds included.
+  exact_text() {
+    cat "$1"
+    printf .
+  }
+  # A run under a second says nothing, as into a file.
+  mkdir "$work/tty-short"
+  at_terminal "$work/tty-short.out" "$work/tty-short"
+  [ "$rc" -eq 0 ] && [ ! -s "$work/tty-short.out" ] ||
+    fail "a short run at a terminal: exit $rc, it showed '$(cat -A "$work/tty-short.out")'"
+  for size in $sizes; do
+    cmp -s "$work/default/t.$size" "$work/tty-short/t.$size" || fail "t.$size at a terminal differs"
+  done
+
+  # The progress and the summary, each drawn over the line before it.
+  mkdir "$work/tty" "$work/notty"
+  env GENTESTS_PROGRESS_DELAY=0 "$gentests" "$work/notty" --cases 100000 --seed 3 --max 99 \
+    >"$work/notty.stdout" 2>"$work/notty.stderr"
+  notty_rc=$?
+  GENTESTS_PROGRESS_DELAY=0 at_terminal "$work/tty.out" "$work/tty" --cases 100000 --seed 3 --max 99
+  [ "$rc" -eq 0 ] && [ "$notty_rc" -eq 0 ] || fail "100000 cases: exit $rc at a terminal, $notty_rc into a file"
+  [ "$(sums "$work/tty")" = "$(sums "$work/notty")" ] || fail "the files written at a terminal differ"
+  total=$(cat "$work/tty"/t.* | wc -c)
+  # The warning's line, then the progress: CR before each drawing, CR LF at the end.
+  shown=$(exact_text "$work/tty.out")
+  shown=${shown%.}
+  warning=$(cat "$work/notty.stderr")
+  [[ $shown == "$warning"$'\r\n\r'*$'\r\n' ]] || fail "the terminal shows: $(cat -A "$work/tty.out")"
+  shown=${shown#"$warning"$'\r\n\r'}
+  shown=${shown%$'\r\n'}
+  IFS=$'\r' read -r -d '' -a drawn < <(printf '%s' "$shown")
+  [ "${#drawn[@]}" -ge 2 ] || fail "no progress line before the summary: $(cat -A "$work/tty.out")"
+  width=0
+  for ((i = 0; i < ${#drawn[@]}; i++)); do
+    line=${drawn[i]%"${drawn[i]##*[! ]}"}
+    [ "${#drawn[i]}" -ge "$width" ] || fail "drawing $i leaves ${width} columns uncovered: '${drawn[i]}'"
+    width=${#line}
+    if ((i < ${#drawn[@]} - 1)); then
+      [[ $line =~ ^"gentests: "[0-9]+" of 10 files, "[0-9.]+" "(bytes|kB|MB)" written"(", about "[0-9]+:[0-9][0-9]" left")?$ ]] ||
+        fail "progress line $i: '$line'"
+    else
+      [[ $line =~ ^"gentests: 10 files, $total bytes ("[0-9.]+" MB) written in "[0-9]+:[0-9][0-9]$ ]] ||
+        fail "the summary: '$line', the files hold $total bytes"
+    fi
+  done
+  # Into a file, even with the hook: only the warning, as before.
+  [ "$(printf '%s\n' "$warning" | wc -l)" -eq 1 ] && [[ $warning == "gentests: warning: "* ]] &&
+    [ ! -s "$work/notty.stdout" ] || fail "into a file gentests says: $(cat -A "$work/notty.stderr")"
+
+  # A break ends the progress line: the shell's next line starts clean.
+  mkdir "$work/tty-break"
+  command=$(printf '%q ' "$gentests" "$work/tty-break" --cases "$long")
+  script -qec "echo \$\$ >$(printf '%q' "$work/tty-break.pid"); exec env GENTESTS_PROGRESS_DELAY=0 $command" \
+    /dev/null >"$work/tty-break.out" </dev/null &
+  script_pid=$!
+  for _ in $(seq 500); do
+    grep -q "written" "$work/tty-break.out" 2>/dev/null && break
+    sleep 0.01
+  done
+  gentests_pid=$(cat "$work/tty-break.pid")
+  kill -INT "$gentests_pid"
+  for _ in $(seq 1000); do
+    kill -0 "$script_pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  if kill -0 "$script_pid" 2>/dev/null; then
+    kill -KILL "$gentests_pid"
+    fail "gentests at a terminal did not stop on SIGINT"
+  fi
+  wait "$script_pid"
+  rc=$?
+  [ "$rc" -eq 130 ] || fail "a break at a terminal: exit $rc, expected 130 (SIGINT)"
+  [[ $(exact_text "$work/tty-break.out") =~ " written"(", about "[0-9:]+" left")?" "*$'\r\n.'$ ]] ||
+    fail "a break leaves the terminal's line as: $(tail -c 120 "$work/tty-break.out" | cat -A)"
+  [ -z "$(ls -A "$work/tty-break")" ] || fail "a break at a terminal left files: $(ls -A "$work/tty-break")"
+fi
+
 finish "gentests scenarios"

@@ -162,7 +162,9 @@ const char kUsage[] =
     "Exit codes: 0 written, 1 a file exists (nothing written), 2 bad usage,\n"
     "3 a file or the folder could not be checked, created, written or renamed,\n"
     "or too little space.\n"
-    "A warning tells when so many cases can make a 16-bit total wrap.\n";
+    "A warning tells when so many cases can make a 16-bit total wrap.\n"
+    "At a terminal, a run longer than a second shows its progress on standard\n"
+    "error: files complete, bytes written, time left; at the end, the totals.\n";
 
 namespace {
 
@@ -215,6 +217,14 @@ std::uint64_t LineBytes(int value) {
   return length;
 }
 
+// The values of one case of each size together: 6 + 8 + ... + 24.
+std::uint64_t ValuesPerCase() {
+  std::uint64_t values = 0;
+  for (int n = experiment::kFirstSize; n <= experiment::kLastSize; n += experiment::kSizeStep)
+    values += static_cast<std::uint64_t>(n);
+  return values;
+}
+
 constexpr std::int64_t kLargestTotal = 32767;
 constexpr std::int64_t kLowestTotal = -32768;
 
@@ -263,15 +273,19 @@ WrapRisk Assess(Program program, std::uint64_t cases, int low, int high) {
 }  // namespace
 
 std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high) {
-  std::uint64_t valuesPerCase = 0;
-  for (int n = experiment::kFirstSize; n <= experiment::kLastSize; n += experiment::kSizeStep)
-    valuesPerCase += static_cast<std::uint64_t>(n);
-  return cases * valuesPerCase * std::max(LineBytes(low), LineBytes(high));
+  return cases * ValuesPerCase() * std::max(LineBytes(low), LineBytes(high));
 }
 
-std::string SizeText(std::uint64_t bytes) {
-  std::string text = std::to_string(bytes) + " bytes";
-  if (bytes < 1000) return text;
+double ExpectedBytes(std::uint64_t cases, int low, int high) {
+  std::uint64_t lineBytes = 0;  // of every value of low..high once: at most 65536 * 8
+  for (int value = low; value <= high; ++value) lineBytes += LineBytes(value);
+  const double meanLine =
+      static_cast<double>(lineBytes) / static_cast<double>(std::int64_t{high} - low + 1);
+  return static_cast<double>(cases) * static_cast<double>(ValuesPerCase()) * meanLine;
+}
+
+std::string DecimalSizeText(std::uint64_t bytes) {
+  if (bytes < 1000) return std::to_string(bytes) + " bytes";
   static const char* const kUnits[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
   std::size_t unit = 0;
   double value = static_cast<double>(bytes) / 1000;
@@ -282,7 +296,13 @@ std::string SizeText(std::uint64_t bytes) {
   }
   char figure[32];
   std::snprintf(figure, sizeof figure, value < 99.95 ? "%.1f" : "%.0f", value);
-  return text + " (" + figure + " " + kUnits[unit] + ")";
+  return std::string(figure) + " " + kUnits[unit];
+}
+
+std::string SizeText(std::uint64_t bytes) {
+  const std::string exact = std::to_string(bytes) + " bytes";
+  if (bytes < 1000) return exact;
+  return exact + " (" + DecimalSizeText(bytes) + ")";
 }
 
 WrapRisks AssessWrap(std::uint64_t cases, int low, int high) {

@@ -132,9 +132,17 @@ bool WriteFileText(int size, std::uint64_t cases, const UniformRange& range, Gen
 // largest magnitudes of low..high are at its ends).
 std::uint64_t BytesNeeded(std::uint64_t cases, int low, int high);
 
+// The bytes the ten files take on average: every value's line as long as
+// the mean of the lines of low..high, whose values are drawn equally often.
+double ExpectedBytes(std::uint64_t cases, int low, int high);
+
+// A number of bytes in decimal units: "512 bytes" below 1000, else one
+// decimal below 100 of the unit, "4.5 GB", "60.0 TB", "999 kB" (kB, MB, GB,
+// TB, PB, EB).
+std::string DecimalSizeText(std::uint64_t bytes);
+
 // A number of bytes as people read it: "512 bytes", or the exact figure
-// and beside it the size in decimal units, "4500000000 bytes (4.5 GB)" (one
-// decimal below 100 of the unit, kB, MB, GB, TB, PB, EB).
+// and beside it DecimalSizeText, "4500000000 bytes (4.5 GB)".
 std::string SizeText(std::uint64_t bytes);
 
 // Where the 16-bit integer totals of subrounds, pairdiv and pairscan can

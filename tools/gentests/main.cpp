@@ -6,20 +6,25 @@
 // only when every one is complete renames them into place, so a write error
 // or a break leaves no partial file and no new file at all. (Only a rename
 // failing after all ten are written can leave the earlier ones renamed.)
+// When standard error is a terminal, a run longer than a second shows its
+// progress there on one line, redrawn in place, and ends with a summary.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tools/common/program.h"
 #include "tools/gentests/generator.h"
+#include "tools/gentests/progress.h"
 #include "version.h"
 
 namespace {
@@ -167,6 +172,85 @@ bool WriteBlock(int fd, const char* data, std::size_t length) {
   return true;
 }
 
+// --- The progress on standard error, when it is a terminal -----------------
+
+using Clock = std::chrono::steady_clock;
+
+// What the progress draws from (progress.h), the clock it reads, and
+// whether standard error is a terminal at all: asked once.
+struct Progress {
+  bool onTerminal = false;
+  Clock::time_point start;
+  gentests::ProgressCounts counts;
+  gentests::Meter meter;
+};
+
+// A test hook, not for users: GENTESTS_PROGRESS_DELAY, in seconds, replaces
+// the delay before the first line, so that the end-to-end test sees the
+// progress without writing the gigabyte that a second of writing takes.
+double FirstLineDelay() {
+  const char* text = std::getenv("GENTESTS_PROGRESS_DELAY");
+  if (text == nullptr) return gentests::kFirstLineDelay;
+  char* end = nullptr;
+  const double delay = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(delay >= 0 && delay <= 1e6)) {
+    return gentests::kFirstLineDelay;
+  }
+  return delay;
+}
+
+Progress StartProgress(const Options& options, std::size_t fileCount) {
+  Progress progress;
+  progress.onTerminal = isatty(STDERR_FILENO) == 1;
+  progress.start = Clock::now();
+  progress.counts.fileCount = static_cast<int>(fileCount);
+  progress.counts.expectedBytes = gentests::ExpectedBytes(options.cases, options.low, options.high);
+  progress.meter.nextLineAt = FirstLineDelay();
+  return progress;
+}
+
+double Elapsed(const Progress& progress) {
+  return std::chrono::duration<double>(Clock::now() - progress.start).count();
+}
+
+// Writes `text` to standard error in one write while this process is in
+// the terminal's foreground: a run sent to the background draws nothing
+// (and is not stopped for writing to the terminal). Keeps errno.
+void ShowOnTerminal(const std::string& text) {
+  if (text.empty() || tcgetpgrp(STDERR_FILENO) != getpgrp()) return;
+  const int savedErrno = errno;
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = write(STDERR_FILENO, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  errno = savedErrno;
+}
+
+// Draws the progress line when it is due.
+void TickProgress(Progress& progress) {
+  if (!progress.onTerminal) return;
+  const gentests::MeterUpdate update =
+      gentests::MeterTick(progress.meter, progress.counts, Elapsed(progress));
+  progress.meter = update.meter;
+  ShowOnTerminal(update.text);
+}
+
+// The summary after a complete run; else the line feed that ends the
+// progress line before a message or a stop.
+void EndProgress(const Progress& progress, bool complete) {
+  if (!progress.onTerminal) return;
+  ShowOnTerminal(complete
+                     ? gentests::MeterSummary(progress.meter, progress.counts, Elapsed(progress))
+                     : gentests::MeterLineEnd(progress.meter));
+}
+
+// --- Writing the set ----------------------------------------------------------
+
 // How the writing of one file ended: the temporary file's path (empty when
 // none could be created), and unless it is complete and durable, the errno
 // of the failure.
@@ -177,13 +261,16 @@ struct TempWritten {
 };
 
 // Writes the text of the test file of `size` to a new temporary file and
-// makes it durable.
+// makes it durable, counting the bytes for the progress.
 TempWritten WriteTemp(int size, const Options& options, const gentests::UniformRange& range,
-                      gentests::Generator& gen) {
+                      gentests::Generator& gen, Progress& progress) {
   const TempFile temp = CreateTemp(options.dir, size);
   if (temp.fd < 0) return {"", false, temp.error};
-  const auto sink = [fd = temp.fd](const char* data, std::size_t length) {
-    return WriteBlock(fd, data, length);
+  const auto sink = [fd = temp.fd, &progress](const char* data, std::size_t length) {
+    if (!WriteBlock(fd, data, length)) return false;
+    progress.counts.bytesWritten += length;
+    TickProgress(progress);
+    return true;
   };
   bool complete =
       gentests::WriteFileText(size, options.cases, range, gen, sink) && fsync(temp.fd) == 0;
@@ -199,22 +286,23 @@ void RemoveTemps(const std::vector<std::string>& temps, std::size_t from = 0) {
   for (std::size_t i = from; i < temps.size(); ++i) unlink(temps[i].c_str());
 }
 
-// How the run ended: kExitOk or the exit code after its message, or stopped
-// by a signal (stopSignal tells which) with no temporary file left.
+// How the run ended: kExitOk, or the exit code and the message to give, or
+// stopped by a signal (stopSignal tells which) with no temporary file left.
 struct Ending {
   int status = gentests::kExitOk;
   bool stopped = false;
+  std::string message;  // for standard error, without the prefix
 };
 
-constexpr Ending kStopped{gentests::kExitIoError, true};
+Ending Stopped() { return {gentests::kExitIoError, true, ""}; }
 
 // Renames the complete temporary files into place, in size order.
 Ending RenameTemps(const std::vector<TestFile>& files, const std::vector<std::string>& temps) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (std::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
-      Complain("cannot rename to " + files[i].path + ": " + std::strerror(errno));
+      const std::string message = "cannot rename to " + files[i].path + ": " + std::strerror(errno);
       RemoveTemps(temps, i);
-      return {gentests::kExitIoError, false};
+      return {gentests::kExitIoError, false, message};
     }
   }
   return {};
@@ -222,38 +310,52 @@ Ending RenameTemps(const std::vector<TestFile>& files, const std::vector<std::st
 
 // Writes all ten files under temporary names from one generator, then
 // renames them; a failure or a stop removes every temporary file.
-Ending WriteSet(const Options& options, const std::vector<TestFile>& files) {
+Ending WriteAndRename(const Options& options, const std::vector<TestFile>& files,
+                      Progress& progress) {
   gentests::Generator gen = gentests::SeedGenerator(options.seed);
   const gentests::UniformRange range = gentests::MakeRange(options.low, options.high);
   std::vector<std::string> temps;
   for (const TestFile& file : files) {
-    const TempWritten written = WriteTemp(file.size, options, range, gen);
+    const TempWritten written = WriteTemp(file.size, options, range, gen, progress);
     if (!written.tempPath.empty()) temps.push_back(written.tempPath);
-    if (written.complete) continue;
-    RemoveTemps(temps);
-    if (stopSignal != 0) return kStopped;
-    if (!written.tempPath.empty()) {
-      Complain("cannot write " + file.path + ": " + std::strerror(written.error));
-    } else {
-      Complain("cannot create files in " + options.dir + ": " +
-               CreateFailure(options.dir, written.error));
+    if (written.complete) {
+      ++progress.counts.filesWritten;
+      TickProgress(progress);
+      continue;
     }
-    return {gentests::kExitIoError, false};
+    RemoveTemps(temps);
+    if (stopSignal != 0) return Stopped();
+    if (written.tempPath.empty()) {
+      return {gentests::kExitIoError, false,
+              "cannot create files in " + options.dir + ": " +
+                  CreateFailure(options.dir, written.error)};
+    }
+    return {gentests::kExitIoError, false,
+            "cannot write " + file.path + ": " + std::strerror(written.error)};
   }
   if (stopSignal != 0) {
     RemoveTemps(temps);
-    return kStopped;
+    return Stopped();
   }
   return RenameTemps(files, temps);
+}
+
+// Writes the set with its progress, which ends before any message.
+Ending WriteSet(const Options& options, const std::vector<TestFile>& files) {
+  Progress progress = StartProgress(options, files.size());
+  const Ending ending = WriteAndRename(options, files, progress);
+  EndProgress(progress, ending.status == gentests::kExitOk);
+  if (!ending.message.empty()) Complain(ending.message);
+  return ending;
 }
 
 // The checks before anything is written, the warning, then the writing.
 Ending CheckAndWrite(const Options& options) {
   const std::vector<TestFile> files = TestFilesIn(options.dir);
   if (int status = CheckTargets(files, options.force); status != gentests::kExitOk) {
-    return {status, false};
+    return {status, false, ""};
   }
-  if (int status = CheckSpace(options); status != gentests::kExitOk) return {status, false};
+  if (int status = CheckSpace(options); status != gentests::kExitOk) return {status, false, ""};
   if (const std::string warning = gentests::WrapWarning(options.cases, options.low, options.high);
       !warning.empty()) {
     Complain(warning);
