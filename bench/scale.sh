@@ -26,7 +26,17 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 tree=$(cd "${1:-$top/build/bench-tree}" && pwd)
 rounds=${ROUNDS:-5}
 sets=${SETS:-100 10000 1000000 200000w}
-programs=(subrounds pairhalf pairdiv pairscan)
+# The experiment programs, from the bench tree's list ("NAME KIND" a line).
+list=$tree/programs.txt
+if [ ! -f "$list" ]; then
+  echo "scale.sh: $list is missing: $tree is not a configured build tree" >&2
+  exit 1
+fi
+mapfile -t programs < <(awk '$2 == "experiment" { print $1 }' "$list")
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "scale.sh: $list names no experiment program" >&2
+  exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -52,14 +62,16 @@ field() {  # key line
 
 # expreport's printed figures on a set equal the four programs' lines.
 check_expreport() {  # folder
-  local out=$work/out program
+  local out=$work/out program columns=()
   "$tree/bin/expreport" "$1" --csv "$out.csv" >/dev/null || {
     echo "scale.sh: expreport failed on $1" >&2; exit 1; }
   for program in "${programs[@]}"; do
     (cd "$1" && "$tree/bin/$program" </dev/null) | tr -d '\r' | LC_ALL=C sed 's/.*= *//' >"$out.$program"
+    columns+=("$out.$program")
   done
-  paste -d, "$out.subrounds" "$out.pairhalf" "$out.pairdiv" "$out.pairscan" >"$out.programs"
-  tail -n +2 "$out.csv" | cut -d, -f3-6 | cmp -s - "$out.programs" || {
+  # The CSV's columns from the third on: the figures of the programs.
+  paste -d, "${columns[@]}" >"$out.programs"
+  tail -n +2 "$out.csv" | cut -d, -f3-$((2 + ${#programs[@]})) | cmp -s - "$out.programs" || {
     echo "scale.sh: expreport's figures differ from the programs' on $1" >&2; exit 1; }
 }
 

@@ -9,7 +9,9 @@
 # usage: break_e2e.sh BINDIR
 set -u
 bin=$(cd "$1" && pwd)
+# shellcheck source=e2e_lib.sh
 . "$(dirname "$0")/e2e_lib.sh"
+read_programs "$bin"
 bound_ms=1000
 ulimit -c 0  # SIGQUIT leaves no core file
 
@@ -17,18 +19,19 @@ ulimit -c 0  # SIGQUIT leaves no core file
 # test file empty; minstep reads inp1.txt (106 readings).
 prepare() {
   rm -rf "$work/run" && mkdir "$work/run"
-  for n in 6 8 10 12 14 16 18 20 22 24; do : >"$work/run/t.$n"; done
+  for n in $sizes; do : >"$work/run/t.$n"; done
   printf '5\r\n3\r\n5\r\n5\r\n1\r\n3\r\n' >"$work/run/t.6"
   for i in $(seq 106); do printf 'x%03d %d\r\n' "$i" "$i"; done >"$work/run/inp1.txt"
 }
 
 data_file() { if [ "$1" = minstep ]; then echo inp1.txt; else echo t.8; fi; }
 
-# run PROGRAM: in $work/run, standard input $work/in, standard output
-# $work/out; sets $pid, what to wait for, and $target, the program's own
-# process. minstep runs without a controlling terminal (setsid -w, which
-# may start it as its child and passes its exit status on).
-run() {
+# launch PROGRAM: in $work/run, in the background, standard input
+# $work/in, standard output $work/out; sets $pid, what to wait for, and
+# $target, the program's own process. minstep runs without a controlling
+# terminal (setsid -w, which may start it as its child and passes its exit
+# status on).
+launch() {
   if [ "$1" = minstep ]; then
     (cd "$work/run" && exec setsid -w "$bin/$1" <"$work/in" >"$work/out" 2>/dev/null) &
   else
@@ -52,24 +55,16 @@ find_target() {
   return 1
 }
 
-# holds PROGRAM TARGET: one of the program's descriptors reads TARGET
-# (descriptors that the test runner passed on are there too).
-holds() {
-  local fd
-  for fd in /proc/"$target"/fd/*; do
-    [ "$(readlink "$fd")" = "$1" ] && return 0
-  done
-  return 1
-}
-
 # settled PROGRAM KIND: the program is where KIND keeps it for ever: its
 # data file open, or (stdin) asleep after the last test file is closed.
+# (Descriptors that the test runner passed on are among the program's too.)
 settled() {
   find_target "$1" || return 1
   if [ "$2" = stdin ]; then
-    ! holds "$work/run/t.24" && holds "$work/in" && grep -q '^State:.S' "/proc/$target/status"
+    ! holds "$target" "$work/run/t.24" && holds "$target" "$work/in" &&
+      grep -q '^State:.S' "/proc/$target/status"
   else
-    holds /dev/zero || holds "$work/run/$(data_file "$1")"
+    holds "$target" /dev/zero || holds "$target" "$work/run/$(data_file "$1")"
   fi
 }
 
@@ -85,9 +80,9 @@ expect_before() {
   fi
 }
 
-# check PROGRAM KIND SIGNAL
-check() {
-  local p=$1 kind=$2 sig=$3 name="$1/$2/$3" file writer= code
+# signal_case PROGRAM KIND SIGNAL
+signal_case() {
+  local p=$1 kind=$2 sig=$3 name="$1/$2/$3" file writer='' code
   file=$(data_file "$p")
   prepare
   expect_before "$p" "$kind" "$file"
@@ -106,7 +101,7 @@ check() {
       writer=$!
       ;;
   esac
-  run "$p"
+  launch "$p"
   local i
   for i in $(seq 250); do settled "$p" "$kind" && break; sleep 0.02; done
   settled "$p" "$kind" || fail "$name: never reached its endless part"
@@ -123,23 +118,22 @@ check() {
   wait 2>/dev/null
   code=$((128 + $(kill -l "$sig")))
   [ "$sig" = INT ] && code=255
-  [ "$rc" -eq "$code" ] || fail "$name: exit $rc, expected $code"
+  expect_exit "$name" "$code"
   [ $(((end - start) / 1000000)) -le "$bound_ms" ] ||
     fail "$name: ended $(((end - start) / 1000000)) ms after the signal"
-  if [ "$sig" = INT ] && ! cmp -s "$work/expected" "$work/out"; then
-    fail "$name: output differs from what was written before the break"
-    diff <(od -c "$work/expected") <(od -c "$work/out") | head -6
-  fi
+  # What was written before the break, and nothing else.
+  [ "$sig" != INT ] || compare "$name" "$work/expected" "$work/out"
 }
 
-for p in subrounds pairhalf pairdiv pairscan minstep; do
-  for kind in zero silent unopened stdin; do check "$p" "$kind" INT; done
+kinds="zero silent unopened stdin"
+for p in "${experiment_programs[@]}" minstep; do
+  for kind in $kinds; do signal_case "$p" "$kind" INT; done
 done
 # The other ending signals take their default action, alike for every
 # program (the screen console's handlers for them, installed only at a
 # terminal, are tried in tmux).
-for kind in zero silent unopened stdin; do
-  for sig in TERM QUIT; do check subrounds "$kind" "$sig"; done
+for kind in $kinds; do
+  for sig in TERM QUIT; do signal_case subrounds "$kind" "$sig"; done
 done
 
 finish "break at any moment"

@@ -1,11 +1,15 @@
-# Shared by the end-to-end scripts (sourced): a scratch folder $work that
-# is removed at the end, `fail MESSAGE` (one line starting with FAIL and
-# $fail_prefix, and counted), `finish WHAT` (exit 1 after any failure,
-# else one line saying that WHAT passed), the test-file sizes, and the
-# average line of the experiment programs.
+# shellcheck shell=bash
+# Shared by the end-to-end scripts (sourced), as coreutils' tests/init.sh
+# is: a scratch folder $work that is removed at the end; `fail MESSAGE`
+# (one line starting with FAIL and $fail_prefix, and counted) and `finish
+# WHAT` (exit 1 after any failure, else one line saying that WHAT passed);
+# the helpers that run a program and check its exit status and output;
+# `read_programs`, the build tree's list of programs; the test-file sizes
+# and the average line of the experiment programs.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+# shellcheck disable=SC2034  # for the scripts that source this
 sizes="6 8 10 12 14 16 18 20 22 24"
 
 fail() {
@@ -27,6 +31,114 @@ finish() {
     exit 1
   fi
   echo "$1: pass"
+}
+
+# read_programs BINDIR: the arrays experiment_programs, screen_programs
+# and tool_programs, the programs of each kind in the order of the list
+# that the build tree of BINDIR writes, BINDIR/../programs.txt ("NAME
+# KIND" a line). A missing list, a line of another form, or a kind without
+# a program ends the script with a failure: a loop over no program would
+# pass and test nothing.
+read_programs() {
+  local list=$1/../programs.txt odd
+  if [ ! -f "$list" ]; then
+    fail "$list is missing: $1 is not the bin folder of a configured build tree"
+    exit 1
+  fi
+  odd=$(awk 'NF != 2 || $2 !~ /^(experiment|screen|tool)$/ { print "line " NR ": \"" $0 "\"" }' "$list")
+  if [ -n "$odd" ]; then
+    fail "$list: not \"NAME KIND\" with a kind of experiment, screen, tool: $odd"
+    exit 1
+  fi
+  # shellcheck disable=SC2034  # for the scripts that source this
+  {
+    mapfile -t experiment_programs < <(awk '$2 == "experiment" { print $1 }' "$list")
+    mapfile -t screen_programs < <(awk '$2 == "screen" { print $1 }' "$list")
+    mapfile -t tool_programs < <(awk '$2 == "tool" { print $1 }' "$list")
+  }
+  if [ ${#experiment_programs[@]} -eq 0 ] || [ ${#screen_programs[@]} -eq 0 ] ||
+    [ ${#tool_programs[@]} -eq 0 ]; then
+    fail "$list lists ${#experiment_programs[@]} experiment, ${#screen_programs[@]} screen" \
+      "and ${#tool_programs[@]} tool programs: none of a kind"
+    exit 1
+  fi
+}
+
+# run COMMAND...: runs COMMAND (a program or a function; standard input is
+# run's own) with its standard output in $work/stdout and its standard
+# error in $work/stderr; sets rc to its exit status, and out and err to the
+# two texts.
+run() {
+  "$@" >"$work/stdout" 2>"$work/stderr"
+  rc=$?
+  # shellcheck disable=SC2034  # for the scripts that source this
+  {
+    out=$(<"$work/stdout")
+    err=$(<"$work/stderr")
+  }
+}
+
+# in_dir DIR PROGRAM ARG...: PROGRAM run with DIR as its current folder.
+in_dir() { (cd "$1" && shift && exec "$@"); }
+
+# expect_exit NAME CODE [STATUS]: the exit status STATUS (default $rc) is
+# CODE, else a failure.
+expect_exit() {
+  local status=${3:-$rc}
+  [ "$status" -eq "$2" ] && return 0
+  fail "$1: exit $status, expected $2"
+  return 1
+}
+
+# compare NAME EXPECTED ACTUAL: the two files hold the same bytes, else a
+# failure followed by their first differences: as lines of text when both
+# are plain text, else as od -c shows them (CR, Ctrl-Z and the code page
+# 866 bytes readable).
+compare() {
+  cmp -s "$2" "$3" && return 0
+  fail "$1: output differs"
+  if LC_ALL=C grep -q '[^[:print:][:blank:]]' "$2" "$3"; then
+    diff <(od -c "$2") <(od -c "$3") | head -20
+  else
+    diff -u "$2" "$3" | tail -n +3 | head -20
+  fi
+  return 1
+}
+
+# expect_empty NAME FILE [WHAT]: FILE holds nothing, else a failure that
+# shows its first bytes; WHAT names it in the message (default: the file's
+# name).
+expect_empty() {
+  [ ! -s "$2" ] && return 0
+  fail "$1: ${3:-$(basename "$2")} is not empty: $(head -c 200 "$2" | od -c | head -4)"
+  return 1
+}
+
+# expect_output NAME CODE EXPECTED: after `run`, its exit status is CODE
+# and its standard output the bytes of the file EXPECTED; the standard
+# error is shown when either is not.
+expect_output() {
+  expect_exit "$1" "$2" && compare "$1" "$3" "$work/stdout" && return 0
+  [ ! -s "$work/stderr" ] || echo "  standard error: $(head -c 500 "$work/stderr")"
+  return 1
+}
+
+# check_run NAME CODE EXPECTED COMMAND...: `run COMMAND...`, then
+# `expect_output NAME CODE EXPECTED`.
+check_run() {
+  local name=$1 code=$2 expected=$3
+  shift 3
+  run "$@"
+  expect_output "$name" "$code" "$expected"
+}
+
+# holds PID PATH: one of the descriptors of process PID is open on PATH.
+holds() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do
+    [ "$(readlink "$fd")" = "$2" ] && return 0
+  done
+  return 1
 }
 
 # The average line of the experiment programs in code page 866: its words

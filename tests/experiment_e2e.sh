@@ -4,8 +4,10 @@
 # exit code compared with what each scenario must give.
 # usage: experiment_e2e.sh BINDIR
 set -u
-bin=$1
+bin=$(cd "$1" && pwd)
+# shellcheck source=e2e_lib.sh
 . "$(dirname "$0")/e2e_lib.sh"
+read_programs "$bin"
 
 # Empty test files for every size, then the scenario's own.
 fresh() {
@@ -13,18 +15,10 @@ fresh() {
   for n in $sizes; do : >"$work/run/t.$n"; done
 }
 
-# check NAME PROGRAM EXPECTED_EXIT EXPECTED_FILE
+# check NAME PROGRAM EXPECTED_EXIT EXPECTED_FILE: PROGRAM run in the
+# scenario's folder.
 check() {
-  local name=$1 program=$2 code=$3 expected=$4 actual rc
-  actual="$work/actual"
-  (cd "$work/run" && "$bin/$program" </dev/null >"$actual")
-  rc=$?
-  if [ "$rc" -ne "$code" ]; then
-    fail "$name/$program: exit $rc, expected $code"
-  elif ! cmp -s "$expected" "$actual"; then
-    fail "$name/$program: output differs"
-    diff <(od -c "$expected") <(od -c "$actual") | head -20
-  fi
+  check_run "$1/$2" "$3" "$4" in_dir "$work/run" "$bin/$2" </dev/null
 }
 
 # expect_lines NAME PROGRAM VALUE6 [VALUE24]: the ten lines, 0.00 for the
@@ -77,6 +71,7 @@ edge last-line-without-crlf 0.03 0.02 < <(crlf 5 3 5 5 1; printf '3')
 edge empty-line-after-last-case 0.03 -0.07 < <(crlf 5 3 5 5 1 3 '')
 edge blank-line-after-last-case 0.03 -0.07 < <(crlf 5 3 5 5 1 3 '   ')
 edge line-longer-than-10 0.02 -0.01 < <(crlf 12345678901 722 1 1 1 1)
+# shellcheck disable=SC2016  # the values begin with a dollar sign
 edge hexadecimal-values 0.03 0.03 < <(crlf '$1F' 31 '$A' 10 '-$1' '$FFFF')
 edge 40000-is-minus-25536 0.05 0.05 < <(crlf 40000 -25536 1 2 3 4)
 edge lf-only-line-ends 0.00 -0.09 < <(printf '5\n3\n5\n5\n1\n3\n')
@@ -87,14 +82,13 @@ fresh
 rm "$work/run/t.14"
 { for n in 6 8 10 12; do average_line "$n" 0.00; done
   printf 'Runtime error 002 at 0001:0002.\r\n'; } >"$work/expected"
-for program in subrounds pairhalf pairdiv pairscan; do
+for program in "${experiment_programs[@]}"; do
   check missing-t.14 "$program" 2 "$work/expected"
 done
 
 # --- the final wait takes one line of standard input
 fresh
-(cd "$work/run" && printf 'first\r\nsecond\r\n' | "$bin/subrounds" >/dev/null)
-rc=$?
-[ "$rc" -eq 0 ] || fail "final wait: exit $rc"
+run in_dir "$work/run" "$bin/subrounds" < <(printf 'first\r\nsecond\r\n')
+expect_exit "final wait" 0
 
 finish "experiment scenarios"

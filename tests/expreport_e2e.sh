@@ -11,15 +11,12 @@ set -u
 export LC_ALL=C
 bin=$(cd "$1" && pwd)
 examples=$(cd "$2" && pwd)
+# shellcheck source=e2e_lib.sh
 . "$(dirname "$0")/e2e_lib.sh"
 mark=$(printf '\xe2\x80\xa0')  # the wrap mark
 
-# Runs expreport with the given arguments; sets rc, out (stdout file) and err.
-run() {
-  "$bin/expreport" "$@" >"$work/stdout" 2>"$work/stderr"
-  rc=$?
-  err=$(cat "$work/stderr")
-}
+# expreport ARG...: `run` of the built expreport (rc, $work/stdout, err).
+expreport() { run "$bin/expreport" "$@"; }
 
 # The figures a program prints for DIR, one "size figure" line per size.
 program_figures() {
@@ -47,7 +44,7 @@ check_folder() {
   local dir=$1 label=$2 program
   shift 2
   listing "$dir" >"$work/before"
-  run "$dir" --csv "$work/report.csv" "$@"
+  expreport "$dir" --csv "$work/report.csv" "$@"
   [ "$rc" -eq 0 ] || fail "$label: exit $rc: $err"
   cp "$work/stdout" "$work/table"
   for program in subrounds pairhalf pairdiv pairscan; do
@@ -88,7 +85,7 @@ for d in a b c d; do check_folder "$work/$d" "set $d"; done
 
 # --- Notes: none on the bundled examples and on gentests sets; --strict ------
 for d in examples a b c d; do
-  run "$work/$d" --strict
+  expreport "$work/$d" --strict
   [ "$rc" -eq 0 ] || fail "set $d: --strict exits $rc"
   grep -q "misread" "$work/stdout" && fail "set $d: a note: $(grep -A3 misread "$work/stdout")"
 done
@@ -97,7 +94,7 @@ done
 mkdir "$work/lf"
 cp "$examples"/lf/t.* "$work/lf/"
 check_folder "$work/lf" "LF line ends"
-run "$work/lf" --strict
+expreport "$work/lf" --strict
 [ "$rc" -eq 5 ] || fail "LF line ends: --strict exits $rc, expected 5"
 [ "$(table_figures "$work/stdout" | wc -l)" -eq 10 ] || fail "LF line ends: --strict wrote no table"
 tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "every file (t.6 to t.24): LF line ends (line feeds without a CR): the programs end a line only at CR" ||
@@ -107,6 +104,7 @@ tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "every file (t.6 to t.24): LF 
 mkdir "$work/odd"
 cp "$work/examples"/t.* "$work/odd/"
 printf '1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n' >"$work/odd/t.6"  # a short last case
+# shellcheck disable=SC2016  # a hexadecimal value
 printf '12345678901\r\n$7FFF\r\n 12\r\n12 \r\n40000\r\nx\r\n\r\n\x01\r\n' >"$work/odd/t.8"
 { head -c 300 "$work/examples/t.10"; printf '\x1a'; tail -c 50 "$work/examples/t.10"; } >"$work/odd/t.10"
 check_folder "$work/odd" "misread files"
@@ -126,7 +124,7 @@ for note in "t.6: the last case has 1 line of 6 (the file ends within it); the p
 done
 [ "$(csv_field 8 not_integer),$(csv_field 8 outside_16_bits),$(csv_field 10 after_ctrl_z)" = "4,2,50" ] ||
   fail "misread files: the CSV's note counts"
-run "$work/odd" --uniform 1..10
+expreport "$work/odd" --uniform 1..10
 tr '\n' ' ' <"$work/stdout" | tr -s ' ' | grep -q "t.8: 8 values lie outside 1..10 of --uniform (the first in case 1: 722), so it has no expected mean." ||
   fail "--uniform: no note on t.8's values"
 awk '/^expected mean of uniform/ { b = 1 } b && $1 == 8 { print NF }' "$work/stdout" | grep -qx 1 ||
@@ -154,14 +152,14 @@ defect() {  # NAME: t.6 with that defect, on standard output
 for name in mark header lf doubled blanks minus ctrlz utf16 empty; do
   rm -rf "$fix_dir" && mkdir "$fix_dir" && cp "$work/examples"/t.* "$fix_dir/"
   defect "$name" >"$fix_dir/t.6"
-  run "$fix_dir" --strict
+  expreport "$fix_dir" --strict
   command=$(sed -n 's/^    fix: //p' "$work/stdout")
   [ "$rc" -eq 5 ] && [ -n "$command" ] && [ "$(wc -l <<<"$command")" -eq 1 ] ||
     { fail "fix $name: exit $rc, commands '$command'"; continue; }
   (cd "$work" && sh -c "$command") || fail "fix $name: the command failed: $command"
   [ ! -e "$work/pwned" ] || fail "fix $name: the folder's name ran as a command"
   mv "$fix_dir/t.6.fixed" "$fix_dir/t.6" || { fail "fix $name: no t.6.fixed"; continue; }
-  run "$fix_dir" --strict
+  expreport "$fix_dir" --strict
   [ "$rc" -eq 0 ] || fail "fix $name: the mended file still has notes: $(sed -n '/^  t/,$p' "$work/stdout")"
 done
 rm -rf "$fix_dir"
@@ -169,9 +167,9 @@ rm -rf "$fix_dir"
 # --strict never hides a worse exit code: a missing file (1) and an
 # output that cannot be written (3) beside a note.
 rm -rf "$work/worse" && cp -r "$work/lf" "$work/worse" && rm "$work/worse/t.14"
-run "$work/worse" --strict
+expreport "$work/worse" --strict
 [ "$rc" -eq 1 ] || fail "--strict with a missing t.14: exit $rc, expected 1"
-run "$work/lf" --strict --csv "$work/no/such/folder/r.csv"
+expreport "$work/lf" --strict --csv "$work/no/such/folder/r.csv"
 [ "$rc" -eq 3 ] || fail "--strict with an unwritable CSV: exit $rc, expected 3"
 
 # --- A set whose totals wrap: 2000 cases of 1..32767 ------------------------
@@ -200,7 +198,7 @@ tr '\n' ' ' <"$work/table" | tr -s ' ' |
 # --- --uniform on a large set: measured means near the expected ones --------
 mkdir "$work/uniform"
 "$bin/gentests" "$work/uniform" --seed 7 --cases 20000 --min 1 --max 20
-run "$work/uniform" --uniform 1..20 --csv "$work/report.csv"
+expreport "$work/uniform" --uniform 1..20 --csv "$work/report.csv"
 [ "$rc" -eq 0 ] || fail "uniform: exit $rc: $err"
 for size in $sizes; do
   for m in subrounds pairscan; do
@@ -216,16 +214,16 @@ done
     b && $1 ~ /^[0-9]+$/ && NF == 3' "$work/stdout" | wc -l)" -eq 10 ] ||
   fail "uniform: the expected block does not hold two means for each of ten sizes"
 # Characters, not bytes: the marks and the plus-minus sign count one each.
-for line in $(sed "s/$(printf '\xc2\xb1')/+/g; s/$mark/+/g" "$work/stdout" | awk '{ print length($0) }'); do
+while read -r line; do
   [ "$line" -le 80 ] || fail "uniform: a line of $line characters"
-done
+done < <(sed "s/$(printf '\xc2\xb1')/+/g; s/$mark/+/g" "$work/stdout" | awk '{ print length($0) }')
 
 # On 1000 cases of uniform draws the expected means lie in their 95 %
 # intervals but for about one in twenty: a mark on most says the test of
 # the interval is wrong.
 mkdir "$work/thousand"
 "$bin/gentests" "$work/thousand" --seed 11 --cases 1000 --min 1 --max 10
-run "$work/thousand" --uniform 1..10 --csv "$work/thousand.csv"
+expreport "$work/thousand" --uniform 1..10 --csv "$work/thousand.csv"
 marks=$(awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i; next }
   { n += $c["subrounds_expected_outside"] + $c["pairscan_expected_outside"] } END { print n }' "$work/thousand.csv")
 [ "$rc" -eq 0 ] && [ "$marks" -le 3 ] || fail "1000 uniform cases: exit $rc, $marks of 20 expected means marked"
@@ -235,10 +233,10 @@ marks=$(awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i; next }
 mkdir "$work/jobs"
 "$bin/gentests" "$work/jobs" --seed 8 --cases 6000 --min 1 --max 32767 2>/dev/null
 [ "$(cat "$work/jobs"/t.* | wc -c)" -gt $((4 << 20)) ] || fail "jobs: the set is below 4 MiB"
-run "$work/jobs" --uniform 1..32767 --csv "$work/jobs.csv"
+expreport "$work/jobs" --uniform 1..32767 --csv "$work/jobs.csv"
 cp "$work/stdout" "$work/jobs.table"
 for jobs in 1 2 3 7 10 64; do
-  run "$work/jobs" --uniform 1..32767 --csv "$work/jobs$jobs.csv" --jobs "$jobs"
+  expreport "$work/jobs" --uniform 1..32767 --csv "$work/jobs$jobs.csv" --jobs "$jobs"
   cmp -s "$work/stdout" "$work/jobs.table" && cmp -s "$work/jobs.csv" "$work/jobs$jobs.csv" ||
     fail "--jobs $jobs: other bytes than the default"
 done
@@ -261,8 +259,6 @@ fifo_set() {  # the sizes whose t.N is a FIFO; the others regular
     fi
   done
 }
-# has_open PID FILE: whether the process holds FILE open.
-has_open() { ls -l "/proc/$1/fd" 2>/dev/null | grep -q " -> $2\$"; }
 # until_true SECONDS COMMAND...: polls the command every 10 ms.
 until_true() {
   local tries=$(($1 * 100))
@@ -288,9 +284,10 @@ for jobs in 1 3; do
     exec "$bin/expreport" "$work/fifos" --jobs "$jobs" >"$work/stdout" 2>"$work/stderr"
   ) &
   pid=$!
-  until_true 5 has_open "$pid" "$work/fifos/t.6" || fail "--jobs $jobs: t.6 is never opened"
+  until_true 5 holds "$pid" "$work/fifos/t.6" || fail "--jobs $jobs: t.6 is never opened"
   sleep 0.2  # any other thread opens its FIFO by now
-  threads=$(ls "/proc/$pid/task" | wc -l)
+  tasks=("/proc/$pid/task"/*)
+  threads=${#tasks[@]}
   [ "$threads" -eq "$jobs" ] || fail "--jobs $jobs: $threads threads"
   # The FIFOs not opened yet would hold their opens for ever: the run
   # ends here.
@@ -304,10 +301,11 @@ fifo_set 6 24
 exec {six}<>"$work/fifos/t.6" {last}<>"$work/fifos/t.24"
 "$bin/expreport" "$work/fifos" --jobs 2 --csv - >"$work/stdout" 2>"$work/stderr" {six}>&- {last}>&- &
 pid=$!
-until_true 5 has_open "$pid" "$work/fifos/t.24" || fail "rows' order: t.24 is never opened"
+until_true 5 holds "$pid" "$work/fifos/t.24" || fail "rows' order: t.24 is never opened"
 cat "$work/examples/t.24" >&"$last"
 exec {last}>&-
-until_true 5 eval '! has_open "$pid" "$work/fifos/t.24"' || fail "rows' order: t.24 is never closed"
+# shellcheck disable=SC2016  # expanded by eval, at each try
+until_true 5 eval '! holds "$pid" "$work/fifos/t.24"' || fail "rows' order: t.24 is never closed"
 cat "$work/examples/t.6" >&"$six"
 exec {six}>&-
 wait "$pid" || fail "rows' order: exit $?"
@@ -315,14 +313,14 @@ wait "$pid" || fail "rows' order: exit $?"
   fail "rows' order: $(cut -d, -f1,2 "$work/stdout" | tr '\n' ' ')"
 
 # --- --csv -: the CSV on standard output, no table, the notes on standard error
-run "$work/lf" --csv -
+expreport "$work/lf" --csv -
 [ "$rc" -eq 0 ] && [ "$(wc -l <"$work/stdout")" -eq 11 ] && head -n 1 "$work/stdout" | grep -q '^size,cases,' ||
   fail "--csv -: exit $rc, standard output $(head -n 2 "$work/stdout")"
 grep -q "LF line ends" "$work/stderr" || fail "--csv -: the notes are not on standard error"
 # --svg - likewise: the chart alone on standard output (with --csv FILE
 # beside it), the notes on standard error.
 if need gnuplot gnuplot-nox; then
-  run "$work/lf" --svg - --csv "$work/beside.csv"
+  expreport "$work/lf" --svg - --csv "$work/beside.csv"
   [ "$rc" -eq 0 ] && head -c 200 "$work/stdout" | grep -q '<svg' && ! grep -q '^expreport: ' "$work/stdout" &&
     [ "$(wc -l <"$work/beside.csv")" -eq 11 ] && [ ! -e ./- ] ||
     fail "--svg -: exit $rc, standard output $(head -c 100 "$work/stdout")"
@@ -331,7 +329,7 @@ fi
 
 # --- Names with control bytes are shown escaped on standard error, as in
 # the table.
-run "$work/no"$'\e[31m'"such"
+expreport "$work/no"$'\e[31m'"such"
 [ "$rc" -eq 1 ] && [[ $err == *'"'"$work"'/no\x1B[31msuch": No such file or directory' ]] ||
   fail "a folder name with an escape: exit $rc, message '$err'"
 
@@ -345,8 +343,8 @@ header='size,cases,subrounds,pairhalf,pairdiv,pairscan,subrounds_mean,pairhalf_m
 # holds UTF-8, quotes, a backslash and an ampersand -------------------------
 if command -v gnuplot >/dev/null; then
   here=$(pwd)
-  cd "$work"  # relative folders: the titles do not depend on where $work is
-  run examples --uniform 1..10 --svg "$work/chart.svg"
+  cd "$work" || exit 1  # relative folders: the titles do not depend on where $work is
+  expreport examples --uniform 1..10 --svg "$work/chart.svg"
   [ "$rc" -eq 0 ] || fail "svg: exit $rc: $err"
   if need xmllint libxml2-utils; then
     xmllint --noout "$work/chart.svg" 2>/dev/null || fail "svg: not well-formed XML"
@@ -360,13 +358,13 @@ if command -v gnuplot >/dev/null; then
   for m in subrounds pairscan; do
     grep -q "<title>$m − expected</title>" "$work/chart.svg" || fail "svg: no $m − expected"
   done
-  run examples --svg "$work/plain.svg"
+  expreport examples --svg "$work/plain.svg"
   [ "$rc" -eq 0 ] && ! grep -q " − expected</title>" "$work/plain.svg" ||
     fail "svg: exit $rc, or a panel of the expected means without --uniform"
 
   name="Messreihe München \"A\" \\ it's & co"
   mkdir "$work/$name" && cp "$work/examples"/t.* "$work/$name/"
-  run "$name" --svg "$work/named.svg"
+  expreport "$name" --svg "$work/named.svg"
   [ "$rc" -eq 0 ] || fail "svg of '$name': exit $rc: $err"
   if need xmllint libxml2-utils; then
     xmllint --noout "$work/named.svg" 2>/dev/null || fail "svg of '$name': not well-formed XML"
@@ -376,7 +374,7 @@ if command -v gnuplot >/dev/null; then
   shown='Messreihe München &quot;A&quot; \ it&apos;s &amp; co'
   grep -qF "<title>expreport: mean count per case, $shown</title>" "$work/named.svg" ||
     fail "svg of '$name': the document's title is $(grep -m1 '<title>' "$work/named.svg")"
-  cd "$here"
+  cd "$here" || exit 1
 else
   fail "svg: gnuplot is not installed (scripts/install-deps installs gnuplot-nox)"
 fi
@@ -432,7 +430,7 @@ for case in $cases; do
   (cd "$work/broken" && "$bin/subrounds" </dev/null) >"$work/program.out"
   code=$?
   report=$(tail -n 1 "$work/program.out" | tr -d '\r')
-  run "$work/broken" --csv "$work/report.csv"
+  expreport "$work/broken" --csv "$work/report.csv"
   [ "$rc" -eq 1 ] || fail "$case t.$size: exit $rc, expected 1"
   grep -q "^  $size  t.$size: [a-z, ]*[0-9]*[a-z ]*; $report\$" "$work/stdout" ||
     fail "$case t.$size: no row saying that the programs stop with '$report'"
@@ -449,7 +447,7 @@ for case in $cases; do
 done
 # A missing file and an output that cannot be written: the output's 3.
 rm -rf "$work/broken" && cp -r "$work/examples" "$work/broken" && rm "$work/broken/t.14"
-run "$work/broken" --csv "$work/no/such/folder/r.csv"
+expreport "$work/broken" --csv "$work/no/such/folder/r.csv"
 [ "$rc" -eq 3 ] || fail "a missing t.14 and a CSV that cannot be written: exit $rc, expected 3"
 
 # --- Names that are not files: their labels, and a device said at once ----
@@ -457,7 +455,7 @@ rm -rf "$work/names" && cp -r "$work/examples" "$work/names"
 ln -sf /nonexistent/t.8 "$work/names/t.8"
 rm "$work/names/t.10" && ln -s t.10 "$work/names/t.10"
 rm "$work/names/t.24" && ln -s /dev/null "$work/names/t.24"
-run "$work/names" --strict
+expreport "$work/names" --strict
 [ "$rc" -eq 1 ] && grep -q "^   8  t.8: a symbolic link to a missing file; Runtime error 002" "$work/stdout" &&
   grep -q "^  10  t.10: a loop of symbolic links; Runtime error 003" "$work/stdout" &&
   grep -q "t.24 is a character device (a link to /dev/null), not a regular file: it is read until it ends" \
@@ -468,7 +466,7 @@ run "$work/names" --strict
 rm -rf "$work/counts" && cp -r "$work/examples" "$work/counts"
 : >"$work/counts/t.14"
 head -n 400 "$work/examples/t.8" >"$work/counts/t.8"
-run "$work/counts" --strict
+expreport "$work/counts" --strict
 [ "$rc" -eq 5 ] && tr '\n' ' ' <"$work/stdout" | tr -s ' ' >"$work/notes" &&
   grep -q "t.14: holds no case" "$work/notes" &&
   grep -q "t.8: has 50 cases where the other files have 100: .* 0.50 times its mean" "$work/notes" ||
@@ -478,24 +476,24 @@ run "$work/counts" --strict
 mkdir "$work/empty"
 for size in $sizes; do : >"$work/empty/t.$size"; done
 echo "an older chart" >"$work/c.svg"
-run "$work/empty" --svg "$work/c.svg"
+expreport "$work/empty" --svg "$work/c.svg"
 [ "$rc" -eq 6 ] && [ ! -e "$work/c.svg" ] && grep -q 'no test set holds a case' "$work/stderr" ||
   fail "ten empty files with --svg: exit $rc, $(ls "$work/c.svg" 2>&1), '$err'"
-run "$work/empty"
+expreport "$work/empty"
 [ "$rc" -eq 0 ] || fail "ten empty files without --svg: exit $rc"
 
 # --- A folder without any t.N: one line, exit 1 --------------------------------
 mkdir "$work/none"
-run "$work/none"
+expreport "$work/none"
 [ "$rc" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && [ ! -s "$work/stdout" ] ||
   fail "a folder without test files: exit $rc, $(wc -l <"$work/stdout") lines of output, '$err'"
 
 # --- Outputs that cannot be written: exit 3 and one line naming each -----------
-for out in "--csv $work/no/such/folder/r.csv" "--svg $work/no/such/folder/r.svg"; do
+for output in "--csv $work/no/such/folder/r.csv" "--svg $work/no/such/folder/r.svg"; do
   # shellcheck disable=SC2086  # the words are the arguments
-  run "$work/examples" $out
+  expreport "$work/examples" $output
   [ "$rc" -eq 3 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] && [[ $err == *"cannot write $work/no/such/folder/"* ]] ||
-    fail "'$out': exit $rc, message '$err'"
+    fail "'$output': exit $rc, message '$err'"
 done
 "$bin/expreport" "$work/examples" >/dev/full 2>"$work/stderr"
 rc=$?
@@ -505,16 +503,16 @@ rc=$?
 for args in "--bogus" "a b" "--csv" "--uniform 1-10" "--uniform 10..1" "--uniform 0..40000" "--svg=" \
   "--csv a --csv b" "--strict --strict" "--jobs 0" "--csv - --svg -"; do
   # shellcheck disable=SC2086  # the words are the arguments
-  run $args
+  expreport $args
   [ "$rc" -eq 2 ] || fail "usage '$args': exit $rc, expected 2"
   [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "usage '$args': standard error is not one line"
   [ ! -s "$work/stdout" ] || fail "usage '$args': something on standard output"
 done
-run --help
+expreport --help
 [ "$rc" -eq 0 ] && head -n 1 "$work/stdout" | grep -q '^usage: expreport ' || fail "--help"
-run --version
+expreport --version
 [ "$rc" -eq 0 ] && grep -qx 'expreport [0-9]*\.[0-9]*\.[0-9]*' "$work/stdout" || fail "--version: $(cat "$work/stdout")"
-run "$work/nonexistent"
+expreport "$work/nonexistent"
 [ "$rc" -eq 1 ] && [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "a missing folder: exit $rc"
 
 finish "expreport scenarios"

@@ -7,16 +7,17 @@
 # timeout, so a hang is a failure, and no run may end by a signal.
 # usage: faults_e2e.sh BINDIR [SANITIZED]   (SANITIZED 1: skip the memory bound)
 set -u
-bindir=$1
+bindir=$(cd "$1" && pwd)
 sanitized=${2:-0}
-programs=(subrounds pairhalf pairdiv pairscan)
+# shellcheck source=e2e_lib.sh
 . "$(dirname "$0")/e2e_lib.sh"
+read_programs "$bindir"
 
 # The programs are copied into the scratch folder, which every user may
 # enter, so that an unprivileged user can run them wherever the build is.
 chmod 755 "$work"
 mkdir "$work/bin"
-for p in "${programs[@]}"; do cp "$bindir/$p" "$work/bin/"; done
+for p in "${experiment_programs[@]}"; do cp "$bindir/$p" "$work/bin/"; done
 chmod 755 "$work/bin" "$work/bin"/*
 bin=$work/bin
 
@@ -38,33 +39,23 @@ check_no_signal() {
   if [ "$rc" -gt 128 ] && [ "$rc" -ne 255 ]; then fail "$name: ended by signal $((rc - 128))"; fi
 }
 
-# expect NAME RC EXPECTED_RC ACTUAL_FILE EXPECTED_FILE
-expect() {
-  local name=$1 rc=$2 code=$3 actual=$4 expected=$5
-  if [ "$rc" -ne "$code" ]; then
-    fail "$name: exit $rc, expected $code"
-  elif ! cmp -s "$expected" "$actual"; then
-    fail "$name: output differs"
-    diff <(od -c "$expected") <(od -c "$actual") | head -10
-  fi
-}
-
 fresh
 normal=$work/normal
 average_line 6 0.03 >"$normal"
 for n in 8 10 12 14 16 18 20 22 24; do average_line "$n" 0.00 >>"$normal"; done
-run() { (cd "$work/run" && exec timeout 60 "$bin/$1" </dev/null); }
+# Each program runs in $work/run, standard input empty, within 60 s:
+# in_dir "$work/run" "${bounded[@]}" "$bin/PROGRAM".
+bounded=(timeout 60)
 
 # --- Output to a full device: the write is refused with ENOSPC: 101.
-for p in "${programs[@]}"; do
-  run "$p" >/dev/full 2>/dev/null
-  rc=$?
-  [ "$rc" -eq 101 ] || fail "/dev/full/$p: exit $rc, expected 101"
+for p in "${experiment_programs[@]}"; do
+  in_dir "$work/run" "${bounded[@]}" "$bin/$p" </dev/null >/dev/full 2>/dev/null
+  expect_exit "/dev/full/$p" 101 $?
 done
 
 # --- Standard output closed: the writes fail (EBADF), a nonzero code.
-for p in "${programs[@]}"; do
-  run "$p" >&- 2>/dev/null
+for p in "${experiment_programs[@]}"; do
+  in_dir "$work/run" "${bounded[@]}" "$bin/$p" </dev/null >&- 2>/dev/null
   rc=$?
   check_no_signal "closed-stdout/$p" "$rc"
   [ "$rc" -ne 0 ] || fail "closed-stdout/$p: exit 0"
@@ -74,20 +65,19 @@ done
 # last block is a race, so either the normal end or EPIPE (32) is right;
 # the reader gets the first bytes unchanged.
 head -c 20 "$normal" >"$work/first20"
-for p in subrounds; do
-  run "$p" 2>/dev/null | head -c 20 >"$work/actual"
-  rc=${PIPESTATUS[0]}
-  check_no_signal "pipe-head/$p" "$rc"
-  [ "$rc" -eq 0 ] || [ "$rc" -eq 32 ] || fail "pipe-head/$p: exit $rc, expected 0 or 32"
-  cmp -s "$work/first20" "$work/actual" || fail "pipe-head/$p: the reader got other bytes"
-done
+p=subrounds
+in_dir "$work/run" "${bounded[@]}" "$bin/$p" </dev/null 2>/dev/null | head -c 20 >"$work/actual"
+rc=${PIPESTATUS[0]}
+check_no_signal "pipe-head/$p" "$rc"
+[ "$rc" -eq 0 ] || [ "$rc" -eq 32 ] || fail "pipe-head/$p: exit $rc, expected 0 or 32"
+cmp -s "$work/first20" "$work/actual" || fail "pipe-head/$p: the reader got other bytes"
 # A pipe whose reader has certainly gone before the first write: EPIPE,
 # never the SIGPIPE death.
-for p in "${programs[@]}"; do
-  { sleep 0.3; run "$p" 2>/dev/null; echo $? >"$work/rc"; } | :
+for p in "${experiment_programs[@]}"; do
+  { sleep 0.3; in_dir "$work/run" "${bounded[@]}" "$bin/$p" </dev/null 2>/dev/null; echo $? >"$work/rc"; } | :
   rc=$(cat "$work/rc")
   check_no_signal "pipe-gone/$p" "$rc"
-  [ "$rc" -eq 32 ] || fail "pipe-gone/$p: exit $rc, expected 32"
+  expect_exit "pipe-gone/$p" 32
 done
 
 # --- No free descriptor: EMFILE (24 = 0018) when opening "t.8", after the
@@ -97,7 +87,7 @@ done
 # needed at the start.
 { average_line 6 0.03; report 4 0001:0018; } >"$work/expected-emfile"
 if need prlimit util-linux; then
-  for p in "${programs[@]}"; do
+  for p in "${experiment_programs[@]}"; do
     fresh
     rm "$work/run/t.6" && mkfifo "$work/run/t.6"
     (cd "$work/run" && exec "$bin/$p" </dev/null >"$work/actual" 2>/dev/null) &
@@ -110,12 +100,13 @@ if need prlimit util-linux; then
     done
     sleep 0.1
     prlimit --pid "$pid" --nofile=3:3
+    # shellcheck disable=SC2016  # $1 is the FIFO, for sh
     timeout 10 sh -c 'printf "5\r\n3\r\n5\r\n5\r\n1\r\n3\r\n" >"$1"' sh "$work/run/t.6"
     wait "$pid"
     rc=$?
     check_no_signal "emfile/$p" "$rc"
     if [ "$p" = subrounds ]; then
-      expect "emfile/$p" "$rc" 4 "$work/actual" "$work/expected-emfile"
+      expect_exit "emfile/$p" 4 && compare "emfile/$p" "$work/expected-emfile" "$work/actual"
     else
       [ "$rc" -eq 4 ] && tail -c 33 "$work/actual" | cmp -s - <(report 4 0001:0018) ||
         fail "emfile/$p: exit $rc, expected 4 and its report"
@@ -127,16 +118,16 @@ fi
 # build) cannot start at all, because the loader needs a descriptor to open
 # its libraries: that is told, not counted.
 fresh
-for p in "${programs[@]}"; do
-  (cd "$work/run" && ulimit -n 3 && exec "$bin/$p") </dev/null >"$work/actual" 2>"$work/stderr"
+report 4 0001:0018 >"$work/expected"
+for p in "${experiment_programs[@]}"; do
+  (cd "$work/run" && ulimit -n 3 && exec "$bin/$p") </dev/null >"$work/stdout" 2>"$work/stderr"
   rc=$?
   if [ "$rc" -eq 127 ] && grep -q 'error while loading shared libraries' "$work/stderr" &&
     readelf -l "$bin/$p" 2>/dev/null | grep -q INTERP; then
     echo "KNOWN ulimit-n-3/$p: the loader finds no descriptor for the shared libraries"
     continue
   fi
-  report 4 0001:0018 >"$work/expected"
-  expect "ulimit-n-3/$p" "$rc" 4 "$work/actual" "$work/expected"
+  expect_output "ulimit-n-3/$p" 4 "$work/expected"
 done
 
 # --- "t.8" may not be read (EACCES, 13 = 000D): line 6, then the report.
@@ -153,22 +144,20 @@ fi
 if [ "${as_user[0]:-}" = skip ]; then
   echo "SKIP unreadable: setpriv or the user nobody is missing"
 else
-  for p in subrounds; do
-    fresh
-    chmod 000 "$work/run/t.8"
-    (cd "$work/run" && exec timeout 60 "${as_user[@]}" "$bin/$p") </dev/null >"$work/actual"
-    expect "unreadable/$p" $? 5 "$work/actual" "$work/expected"
-  done
+  p=subrounds
+  fresh
+  chmod 000 "$work/run/t.8"
+  run in_dir "$work/run" "${bounded[@]}" "${as_user[@]}" "$bin/$p" </dev/null
+  expect_output "unreadable/$p" 5 "$work/expected"
 fi
 
 # --- "t.8" is a directory: refused as EISDIR (21 = 0015) with code 5.
 { average_line 6 0.03; report 5 0001:0015; } >"$work/expected"
-for p in subrounds; do
-  fresh
-  rm "$work/run/t.8" && mkdir "$work/run/t.8"
-  run "$p" >"$work/actual"
-  expect "directory/$p" $? 5 "$work/actual" "$work/expected"
-done
+p=subrounds
+fresh
+rm "$work/run/t.8" && mkdir "$work/run/t.8"
+run in_dir "$work/run" "${bounded[@]}" "$bin/$p" </dev/null
+expect_output "directory/$p" 5 "$work/expected"
 
 # --- Random bytes in every test file: NUL, CR, LF, Ctrl-Z, bytes from
 # 0x80, signs, "$", blanks, tabs, letters and many digits, from fixed seeds.
@@ -177,6 +166,7 @@ alphabet=('\000' '\015' '\015' '\015\012' '\015\012' '\012' '\032' '\377' '\200'
 random_file() {
   local count=$1 fmt="" i
   for ((i = 0; i < count; i++)); do fmt+=${alphabet[RANDOM % ${#alphabet[@]}]}; done
+  # shellcheck disable=SC2059  # the format is the escapes drawn
   printf -- "$fmt"
 }
 pattern="^${average_words//./\\.} [ 12][0-9] $average_equals *-?[0-9]+\\.[0-9][0-9]"$'\r$'
@@ -184,8 +174,8 @@ for seed in 1 2 3 4 5 6; do
   RANDOM=$seed
   fresh
   for n in $sizes; do random_file $((200 + RANDOM % 800)) >"$work/run/t.$n"; done
-  for p in "${programs[@]}"; do
-    run "$p" >"$work/actual" 2>/dev/null
+  for p in "${experiment_programs[@]}"; do
+    in_dir "$work/run" "${bounded[@]}" "$bin/$p" </dev/null >"$work/actual" 2>/dev/null
     rc=$?
     check_no_signal "random-$seed/$p" "$rc"
     [ "$rc" -eq 0 ] || { fail "random-$seed/$p: exit $rc, expected 0"; continue; }
@@ -233,12 +223,12 @@ fresh
 { yes $'1\r' | head -n $((262144 * 8)); printf '%s\r\n' 1 2 3 4 5 6 7 8; } >"$work/run/t.8"
 { average_line 6 0.06; average_line 8 0.08; for n in 10 12 14 16 18 20 22 24; do average_line "$n" 0.00; done; } >"$work/expected"
 if need /usr/bin/time time; then measure=(/usr/bin/time -f %M -o "$work/peak"); else measure=(); fi
-for p in "${programs[@]}"; do
-  (cd "$work/run" && exec timeout 120 "${measure[@]}" "$bin/$p") </dev/null >"$work/actual"
+for p in "${experiment_programs[@]}"; do
+  in_dir "$work/run" timeout 120 "${measure[@]}" "$bin/$p" </dev/null >"$work/actual"
   rc=$?
   check_no_signal "large/$p" "$rc"
   if [ "$p" = subrounds ]; then
-    expect "large/$p" "$rc" 0 "$work/actual" "$work/expected"
+    expect_exit "large/$p" 0 && compare "large/$p" "$work/expected" "$work/actual"
   else
     [ "$rc" -eq 0 ] || fail "large/$p: exit $rc, expected 0"
   fi

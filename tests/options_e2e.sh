@@ -4,49 +4,49 @@
 # folder are FIFOs without a writer, so opening one would hang.
 # usage: options_e2e.sh BINDIR VERSION EXAMPLES
 set -u
-bin=$1
+bin=$(cd "$1" && pwd)
 version=$2
 examples=$3
+# shellcheck source=e2e_lib.sh
 . "$(dirname "$0")/e2e_lib.sh"
+read_programs "$bin"
 
 mkdir "$work/fifos" "$work/data"
 for f in inp1.txt t.6 t.8 t.10 t.12 t.14 t.16 t.18 t.20 t.22 t.24; do
   mkfifo "$work/fifos/$f"
   cp "$examples/$f" "$work/data/$f"
 done
-screen_programs="minstep deltamin"
-experiments="subrounds pairhalf pairdiv pairscan"
+six_programs=("${screen_programs[@]}" "${experiment_programs[@]}")
 
-# run FOLDER PROGRAM ARG...: stdout to $work/out, stderr to $work/err, the
-# exit code in $rc; no controlling terminal, standard input empty.
-run() {
+# answer FOLDER PROGRAM ARG...: `run` in FOLDER without a controlling
+# terminal, standard input empty, within 10 s.
+answer() {
   local folder=$1 program=$2
   shift 2
-  (cd "$folder" && timeout 10 setsid -w "$bin/$program" "$@" </dev/null >"$work/out" 2>"$work/err")
-  rc=$?
+  run in_dir "$folder" timeout 10 setsid -w "$bin/$program" "$@" </dev/null
 }
 
 # --- --version: one line, the name and the project's version
-for program in $screen_programs $experiments gentests realcalc expreport; do
-  run "$work/fifos" "$program" --version
+for program in "${six_programs[@]}" "${tool_programs[@]}"; do
+  answer "$work/fifos" "$program" --version
   printf '%s %s\n' "$program" "$version" >"$work/expected"
-  [ "$rc" -eq 0 ] || fail "$program --version: exit $rc"
-  cmp -s "$work/expected" "$work/out" || fail "$program --version: '$(cat "$work/out")'"
-  [ ! -s "$work/err" ] || fail "$program --version wrote to standard error"
+  expect_exit "$program --version" 0
+  compare "$program --version" "$work/expected" "$work/stdout"
+  expect_empty "$program --version" "$work/stderr" "standard error"
 done
 
 # --- --help and -h: the usage, plain ASCII lines, the manual page named at the end
-for program in $screen_programs $experiments; do
+for program in "${six_programs[@]}"; do
   for help in --help -h; do
-    run "$work/fifos" "$program" $help
-    [ "$rc" -eq 0 ] || fail "$program $help: exit $rc"
-    [ "$(head -1 "$work/out")" = "Usage: $program" ] ||
-      fail "$program $help: first line '$(head -1 "$work/out")'"
-    [ "$(tail -1 "$work/out")" = "See man $program for the rest." ] ||
-      fail "$program $help: last line '$(tail -1 "$work/out")'"
-    if LC_ALL=C grep -q '[^ -~]' "$work/out"; then fail "$program $help: not plain ASCII lines"; fi
-    [ "$(wc -l <"$work/out")" -le 12 ] || fail "$program $help: longer than 12 lines"
-    [ ! -s "$work/err" ] || fail "$program $help wrote to standard error"
+    answer "$work/fifos" "$program" $help
+    expect_exit "$program $help" 0
+    [ "$(head -1 "$work/stdout")" = "Usage: $program" ] ||
+      fail "$program $help: first line '$(head -1 "$work/stdout")'"
+    [ "$(tail -1 "$work/stdout")" = "See man $program for the rest." ] ||
+      fail "$program $help: last line '$(tail -1 "$work/stdout")'"
+    if LC_ALL=C grep -q '[^ -~]' "$work/stdout"; then fail "$program $help: not plain ASCII lines"; fi
+    [ "$(wc -l <"$work/stdout")" -le 12 ] || fail "$program $help: longer than 12 lines"
+    expect_empty "$program $help" "$work/stderr" "standard error"
   done
 done
 
@@ -80,19 +80,19 @@ tool_cases=(
 for c in "${tool_cases[@]}"; do
   IFS='|' read -r program args expected <<<"$c"
   case $expected in
-    help) run "$work/tools" "$program" --help && cp "$work/out" "$work/expected" ;;
+    help) answer "$work/tools" "$program" --help && cp "$work/stdout" "$work/expected" ;;
     version) printf '%s %s\n' "$program" "$version" >"$work/expected" ;;
   esac
   # shellcheck disable=SC2086  # the list is split into its arguments
-  run "$work/tools" "$program" $args
+  answer "$work/tools" "$program" $args
   case $expected in
     help | version)
-      [ "$rc" -eq 0 ] && cmp -s "$work/expected" "$work/out" && [ ! -s "$work/err" ] ||
-        fail "$program $args: exit $rc, not the $expected: '$(head -1 "$work/out")' '$(cat "$work/err")'"
+      [ "$rc" -eq 0 ] && cmp -s "$work/expected" "$work/stdout" && [ ! -s "$work/stderr" ] ||
+        fail "$program $args: exit $rc, not the $expected: '$(head -1 "$work/stdout")' '$err'"
       ;;
     *)
-      [ "$rc" -eq 2 ] && [ ! -s "$work/out" ] && [ "$(cat "$work/err")" = "$expected" ] ||
-        fail "$program $args: exit $rc, '$(cat "$work/err")', expected '$expected'"
+      [ "$rc" -eq 2 ] && [ ! -s "$work/stdout" ] && [ "$err" = "$expected" ] ||
+        fail "$program $args: exit $rc, '$err', expected '$expected'"
       ;;
   esac
   [ -z "$(ls -A "$work/tools")" ] || fail "$program $args left $(ls -A "$work/tools")"
@@ -102,18 +102,19 @@ done
 # --- any other argument list: the bytes and exit code of a run without
 # arguments (the screen programs read one line per wait from the input).
 printf '3 1 1.5 4\r\n0\r\n\r\n\r\n' >"$work/input"
-for program in $screen_programs $experiments; do
-  (cd "$work/data" && setsid -w "$bin/$program" <"$work/input" >"$work/plain")
-  plain_rc=$?
+for program in "${six_programs[@]}"; do
+  run in_dir "$work/data" setsid -w "$bin/$program" <"$work/input"
+  plain_rc=$rc
+  mv "$work/stdout" "$work/plain"
   for args in "-H" "--HELP" "--help --help" "-h x" "--version x" "x --help" "--help=1" "--"; do
     # shellcheck disable=SC2086  # the list is split into its arguments
-    (cd "$work/data" && setsid -w "$bin/$program" $args <"$work/input" >"$work/out")
-    rc=$?
-    [ "$rc" -eq "$plain_rc" ] || fail "$program $args: exit $rc, without arguments $plain_rc"
-    cmp -s "$work/plain" "$work/out" || fail "$program $args: the output differs from a run without arguments"
+    run in_dir "$work/data" setsid -w "$bin/$program" $args <"$work/input"
+    # The exit status and the bytes of a run without arguments.
+    expect_exit "$program $args" "$plain_rc"
+    compare "$program $args" "$work/plain" "$work/stdout"
   done
-  (cd "$work/data" && setsid -w "$bin/$program" "" <"$work/input" >"$work/out")
-  cmp -s "$work/plain" "$work/out" || fail "$program '': the output differs from a run without arguments"
+  run in_dir "$work/data" setsid -w "$bin/$program" "" <"$work/input"
+  compare "$program ''" "$work/plain" "$work/stdout"
 done
 
 finish "options"

@@ -7,9 +7,11 @@
 # usage: package_e2e.sh PACKAGE BINDIR
 set -u
 package=$1
-bindir=$2
+bindir=$(cd "$2" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=e2e_lib.sh
 . "$(dirname "$0")/e2e_lib.sh"
+read_programs "$bindir"
 
 [ -f "$package" ] || { echo "FAIL no package at $package"; exit 1; }
 
@@ -17,7 +19,7 @@ dpkg-deb --contents "$package" >"$work/contents" || fail "dpkg-deb cannot list $
 outside=$(awk '{ print $6 }' "$work/contents" | grep -v -E '^\./(usr/.*)?$')
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
-for page in minstep deltamin subrounds pairhalf pairdiv pairscan gentests realcalc expreport; do
+for page in "${experiment_programs[@]}" "${screen_programs[@]}" "${tool_programs[@]}"; do
   grep -q " \./usr/bin/$page\$" "$work/contents" || fail "usr/bin/$page is missing"
   grep -q " \./usr/share/man/man1/$page\.1\.gz\$" "$work/contents" ||
     fail "the man page of $page is missing"
@@ -38,18 +40,19 @@ if need lintian lintian; then
 fi
 
 dpkg-deb -x "$package" "$work/root"
+# The demo takes the list of programs from beside their folder; the
+# package's programs are those of the build tree's list.
+cp "$bindir/../programs.txt" "$work/root/usr/"
 # One chart path for both runs, so that the texts that name it agree.
 "$top/scripts/demo" "$bindir" "$work/chart.svg" >"$work/build.out" 2>&1
 rc_build=$?
 mv "$work/chart.svg" "$work/build.svg"
 "$top/scripts/demo" "$work/root/usr/bin" "$work/chart.svg" >"$work/package.out" 2>&1
 rc_package=$?
-[ "$rc_build" -eq 0 ] || fail "the demo with the build's programs exits $rc_build"
-[ "$rc_package" -eq 0 ] || fail "the demo with the package's programs exits $rc_package"
-cmp -s "$work/build.out" "$work/package.out" || {
-  fail "the package's programs print other bytes than the build's"
-  diff <(od -c "$work/build.out") <(od -c "$work/package.out") | head -10
-}
+expect_exit "the demo with the build's programs" 0 "$rc_build"
+expect_exit "the demo with the package's programs" 0 "$rc_package"
+# The package's programs print the bytes of the build's.
+compare "the demo with the package's programs" "$work/build.out" "$work/package.out"
 cmp -s "$work/build.svg" "$work/chart.svg" || fail "the package's expreport draws another chart"
 
 finish "package checks"

@@ -4,9 +4,11 @@
 # and the output they show, or the figure they give, is compared with what
 # comes out. A claim reworded so that its text is not found fails too.
 # usage: readme_e2e.sh SOURCE-DIR BIN-DIR
+# shellcheck disable=SC2016  # the patterns hold the README's ` and $ as they are
 set -u
 top=$1
 bin=$(cd "$2" && pwd)
+# shellcheck source=e2e_lib.sh
 . "$(dirname "$0")/e2e_lib.sh"
 readme=$top/README.md
 # The README as one line, for claims that run across line ends.
@@ -24,7 +26,7 @@ if found "the realcalc example" "$command"; then
     "$readme" >"$work/expected"
   command=${command#\$ }
   (cd "$work" && bash -c "${command//build\/bin\//$bin/}") >"$work/actual"
-  cmp -s "$work/expected" "$work/actual" || fail "the realcalc example answers '$(cat "$work/actual")'"
+  compare "the realcalc example" "$work/expected" "$work/actual"
 fi
 
 # --- The stored forms named with their values, and the 16-bit reading
@@ -64,9 +66,8 @@ fi
 # A number out of range gives 106, and a step of 0.0005 shows as 0.000.
 example=$(grep -o 'such *as `1E39`' <<<"$flat")
 found "an out-of-range example" "$example" && {
-  printf '1\n1E39\n' | setsid -w deltamin >/dev/null
-  rc=$?
-  [ "$rc" -eq 106 ] || fail "deltamin with 1E39 typed: exit $rc, not 106"
+  run setsid -w deltamin < <(printf '1\n1E39\n')
+  expect_exit "deltamin with 1E39 typed" 106
 }
 # The steps of about 0.0005 that the README shows, each as it reads.
 pairs=$(grep -o 'readings [0-9.]* and [0-9.]* give `h= [0-9.]*`' <<<"$flat" |
@@ -111,16 +112,15 @@ if found "the link loop of code 3" "$(grep -o '`ln -s t.18 t.18`' "$readme")"; t
   cp -r "$work/examples" "$work/loop"
   rm "$work/loop/t.18"
   ln -s t.18 "$work/loop/t.18"
-  (cd "$work/loop" && subrounds </dev/null >/dev/null)
-  rc=$?
-  [ "$rc" -eq 3 ] || fail "a link loop as t.18: exit $rc, not 3"
+  run in_dir "$work/loop" subrounds </dev/null
+  expect_exit "a link loop as t.18" 3
 fi
 
 # --- Every make target the README names is one that make help lists
 targets=$(make -s -C "$top" help 2>/dev/null | awk '/^make / { print $2 }' | tr -d '[]')
-for target in $(grep -o '`make [a-z-]*' "$readme" | cut -c7- | sort -u); do
+while read -r target; do
   grep -qx -- "$target" <<<"$targets" || fail "make help does not list make $target"
-done
+done < <(grep -o '`make [a-z-]*' "$readme" | cut -c7- | sort -u)
 
 # --- The example of realcalc's man page
 page=$top/man/realcalc.1
@@ -130,7 +130,7 @@ if [ -n "$command" ]; then
     "$page" >"$work/expected"
   command=${command#\$ }
   bash -c "${command//\\e/\\}" >"$work/actual"
-  cmp -s "$work/expected" "$work/actual" || fail "realcalc.1's example answers '$(cat "$work/actual")'"
+  compare "realcalc.1's example" "$work/expected" "$work/actual"
 else
   fail "realcalc.1 has no example"
 fi

@@ -8,6 +8,7 @@ set -u
 export LC_ALL=C
 top=$1
 bin=$2
+# shellcheck source=e2e_lib.sh
 . "$(dirname "$0")/e2e_lib.sh"
 
 # Stand-ins: every package is installed except those in $MISSING, which
@@ -40,14 +41,14 @@ echo "$FAKE_UID"
 SHIM
 chmod +x "$work/shims"/*
 
-# deps SET MISSING UID: runs install-deps; sets rc, out (both streams), log.
+# deps SET MISSING UID: runs install-deps (SET "" for none); sets rc, out
+# (both streams) and log.
 deps() {
   : >"$work/log"
-  PATH="$work/shims:$PATH" MISSING=$2 FAKE_UID=$3 LOG=$work/log \
-    "$top/scripts/install-deps" $1 >"$work/out" 2>&1
-  rc=$?
-  out=$(cat "$work/out")
-  log=$(cat "$work/log")
+  run env PATH="$work/shims:$PATH" MISSING="$2" FAKE_UID="$3" LOG="$work/log" \
+    "$top/scripts/install-deps" ${1:+"$1"}
+  out=$out$err
+  log=$(<"$work/log")
 }
 
 for set in "" build test package dev bare; do
@@ -94,10 +95,9 @@ deps bogus "" 0
 [ "$rc" -eq 2 ] && [ -z "$log" ] || fail "a bad set: exit $rc, calls '$log'"
 
 # The demo: what is typed for deltamin stands behind its prompts.
-"$top/scripts/demo" "$bin" >"$work/demo" 2>&1
-rc=$?
-[ "$rc" -eq 0 ] || fail "the demo exits $rc"
-tr -d '\r' <"$work/demo" >"$work/demo.lf"
+run "$top/scripts/demo" "$bin"
+expect_exit "the demo" 0
+tr -d '\r' <"$work/stdout" >"$work/demo.lf"
 grep -qx '   n  = 3' "$work/demo.lf" && grep -qx 'x\[2\]=1.5' "$work/demo.lf" &&
   grep -qx 'dmin= 5.0E-01' "$work/demo.lf" || fail "the demo's deltamin part: $(cat "$work/demo.lf")"
 
@@ -106,8 +106,9 @@ grep -qx '   n  = 3' "$work/demo.lf" && grep -qx 'x\[2\]=1.5' "$work/demo.lf" &&
 # dropped, never code page 866 bytes).
 utf8_average=$(printf '%s' "$average_words" | iconv -f CP866 -t UTF-8)
 for locale in C.UTF-8 C; do
-  LC_ALL=$locale "$top/scripts/demo" "$bin" >"$work/demo" 2>&1 || fail "the demo in $locale exits $?"
-  tr -d '\r' <"$work/demo" >"$work/demo.lf"
+  run env LC_ALL="$locale" "$top/scripts/demo" "$bin"
+  expect_exit "the demo in $locale" 0
+  tr -d '\r' <"$work/stdout" >"$work/demo.lf"
   if [ "$locale" = C ]; then
     grep -qx '??\. ????? ???????? ???  6 ?????????=  4\.72' "$work/demo.lf" &&
       grep -qx '??????????? ??? ????? h= 0\.005' "$work/demo.lf" &&

@@ -5,7 +5,8 @@
 # and the whole 16-bit range), and the experiment programs on a folder
 # without test files. Every output and exit code must be the same. The
 # other build's programs run through RUNNER (qemu-user for another
-# processor, or for a processor model of this one).
+# processor, or for a processor model of this one). The experiment
+# programs are those of the native build tree's list.
 # usage: compare.sh NATIVE_BIN OTHER_BIN LABEL [RUNNER...]
 # Prints a FAIL line per difference and then "LABEL: N passed, N failed".
 set -u
@@ -15,29 +16,26 @@ label=$3
 shift 3
 runner=("$@")
 top=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../e2e_lib.sh
+. "$top/tests/e2e_lib.sh"
+read_programs "$native"
+fail_prefix="$label: "
 passed=0
-failed=0
 
 # same WHAT FILE...: each FILE of the native run ($work/n) equals the
-# other one's ($work/o).
+# other one's ($work/o); one failure at the first that differs.
 same() {
   local what=$1 f
   shift
   for f in "$@"; do
-    if ! cmp -s "$work/n/$f" "$work/o/$f"; then
-      echo "FAIL $label: $what: $f differs"
-      failed=$((failed + 1))
-      return
-    fi
+    compare "$what: $f" "$work/n/$f" "$work/o/$f" || return
   done
   passed=$((passed + 1))
 }
 
-# run SIDE DIR PROGRAM ARGS...: the program of one side in DIR, standard
+# run_side SIDE DIR PROGRAM ARGS...: the program of one side in DIR, standard
 # input from $work/stdin, its output, errors and exit code in $work/SIDE.
-run() {
+run_side() {
   local side=$1 dir=$2 program=$3
   shift 3
   local prefix=() bin=$native
@@ -52,8 +50,8 @@ run() {
 both() {  # WHAT DIR PROGRAM ARGS...
   local what=$1
   shift
-  run n "$@"
-  run o "$@"
+  run_side n "$@"
+  run_side o "$@"
   same "$what" out err rc
 }
 
@@ -70,31 +68,33 @@ for set in "${sets[@]}"; do
     args=("--cases" 3000 "--min" "${set%..*}" "--max" "${set#*..}" "--seed" 7)
     # gentests of both sides write the same files, say the same and end
     # the same way.
-    run n "$dir" gentests . "${args[@]}"
-    run o "$work/other-set" gentests . "${args[@]}"
-    for n in 6 8 10 12 14 16 18 20 22 24; do
+    run_side n "$dir" gentests . "${args[@]}"
+    run_side o "$work/other-set" gentests . "${args[@]}"
+    files=()
+    for n in $sizes; do
       cp "$dir/t.$n" "$work/n/t.$n" && cp "$work/other-set/t.$n" "$work/o/t.$n"
+      files+=("t.$n")
     done
-    same "gentests $set" out err rc t.6 t.8 t.10 t.12 t.14 t.16 t.18 t.20 t.22 t.24
+    same "gentests $set" out err rc "${files[@]}"
   fi
-  for program in subrounds pairhalf pairdiv pairscan; do
+  for program in "${experiment_programs[@]}"; do
     both "$program on $set" "$dir" "$program"
   done
   uniform=()
   [ "$set" != examples ] && uniform=(--uniform "$set")
-  run n "$dir" expreport . --csv "$work/n/csv" "${uniform[@]}"
-  run o "$dir" expreport . --csv "$work/o/csv" "${uniform[@]}"
+  run_side n "$dir" expreport . --csv "$work/n/csv" "${uniform[@]}"
+  run_side o "$dir" expreport . --csv "$work/o/csv" "${uniform[@]}"
   same "expreport on $set" out err rc csv
 done
 
 # No test files: the stop on the missing file.
 rm -rf "$work/set" && mkdir "$work/set"
-for program in subrounds pairhalf pairdiv pairscan; do
+for program in "${experiment_programs[@]}"; do
   both "$program without test files" "$work/set" "$program"
 done
 
 cp "$top/tests/realcalc/commands.txt" "$work/stdin"
 both "realcalc" "$work" realcalc
 
-echo "$label: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "$label: $passed passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -19,6 +19,7 @@
 set -u
 scenario=$1
 deltamin=$2
+# shellcheck source=tmux_lib.sh
 . "$(dirname "$0")/tmux_lib.sh"
 mkdir "$work/run"
 
@@ -172,5 +173,4 @@ case $scenario in
     ;;
 esac
 
-[ "$failures" -eq 0 ] || exit 1
-echo "deltamin $scenario: pass"
+finish "deltamin $scenario"

@@ -3,8 +3,10 @@
 # uses its standard input and output as they are: the output bytes and the
 # exit code for readings files that test the reading rules and the search.
 # usage: minstep_fallback.sh MINSTEP
+# shellcheck disable=SC2046  # the readings' lists are split into words
 set -u
 minstep=$1
+# shellcheck source=../e2e_lib.sh
 . "$(dirname "$0")/../e2e_lib.sh"
 
 # "Минимальный шаг равен h=" in code page 866, then the value.
@@ -22,21 +24,14 @@ readings() {
 }
 
 repeat() {  # repeat N VALUE
-  local i
-  for i in $(seq "$1"); do printf '%s\n' "$2"; done
+  local _
+  for _ in $(seq "$1"); do printf '%s\n' "$2"; done
 }
 
-# check NAME EXPECTED_EXIT EXPECTED_FILE [STDIN]: runs minstep in $work/run.
+# check NAME EXPECTED_EXIT EXPECTED_FILE [STDIN]: runs minstep in $work/run,
+# standard input STDIN (default: two Enters).
 check() {
-  local name=$1 code=$2 expected=$3 input=${4:-$work/enters} rc
-  (cd "$work/run" && setsid -w "$minstep" <"$input" >"$work/actual")
-  rc=$?
-  if [ "$rc" -ne "$code" ]; then
-    fail "$name: exit $rc, expected $code"
-  elif ! cmp -s "$expected" "$work/actual"; then
-    fail "$name: output differs"
-    diff <(od -c "$expected") <(od -c "$work/actual") | head -10
-  fi
+  check_run "$1" "$2" "$3" in_dir "$work/run" setsid -w "$minstep" <"${4:-$work/enters}"
 }
 
 # expect NAME TEXT: inp1.txt is in place; the output must be the result

@@ -28,6 +28,7 @@
 set -u
 scenario=$1
 minstep=$2
+# shellcheck source=tmux_lib.sh
 . "$(dirname "$0")/tmux_lib.sh"
 
 mkdir "$work/run"
@@ -49,7 +50,7 @@ case $scenario in
     expect_running
     keys Enter
     expect_end 0
-    [ ! -s "$work/out" ] || fail "standard output is not empty: $(od -c "$work/out" | head -3)"
+    expect_empty minstep "$work/out" "standard output"
     ;;
   missing)
     rm "$work/run/inp1.txt"
@@ -61,7 +62,8 @@ case $scenario in
     rm "$work/run/inp1.txt"
     start "$minstep" redirect
     expect_end 2
-    printf '%s\r\n' "$report" | cmp -s - "$work/out" || fail "output file: $(od -c "$work/out")"
+    printf '%s\r\n' "$report" >"$work/expected"
+    compare "the output file" "$work/expected" "$work/out"
     expect_row 0 ""  # cleared, and nothing else drawn
     ;;
   break)
@@ -91,6 +93,7 @@ case $scenario in
     expect_row 0 "${result}ab"
     # Keys that change nothing: arrows, a function key, Home, Delete,
     # Ctrl-Z (no suspend) and Ctrl-\ (no quit).
+    # shellcheck disable=SC1003  # the key is C-\
     keys Up Left F1 Home DC C-z 'C-\'
     typed 'Жж€x'  # the euro sign is not in code page 866: ignored
     expect_row 0 "${result}abЖжx"
@@ -121,6 +124,7 @@ case $scenario in
     typed 'def'
     keys Enter
     # The size is the pane's, not the program's: compare the other modes.
+    # shellcheck disable=SC2016  # expanded at each try
     wait_until '[ -s "$work/after" ]'
     sed -i 1d "$work/before" "$work/after"
     expect_end 0
@@ -153,7 +157,6 @@ case $scenario in
     # each row different (the period 7 does not divide 40), and 6.
     ys=$(printf '%0126d' 0 | tr 0 y)
     zs=$(printf 'abcdefg%.0s' $(seq 18))
-    y40=${ys:0:40}
     if [ "$scenario" = grow ]; then
       size=40x5 start "$minstep"
       expect_row 0 "$result"
@@ -227,6 +230,5 @@ esac
 if [ "$failures" -ne 0 ]; then
   echo "--- screen at the end:"
   tmx capture-pane -p
-  exit 1
 fi
-echo "ok $scenario"
+finish "minstep $scenario"

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2016  # the conditions of wait_until expand at each try
 # Helpers for running a screen program inside tmux (80 x 25 unless $size
 # says otherwise, as WIDTHxHEIGHT) in a UTF-8
 # locale: a private tmux server per run, a wrapper in the pane that records
@@ -16,8 +18,10 @@ unset LC_ALL LC_CTYPE
 unset TMUX  # a private server, also when the tests run inside tmux
 socket="numcon-screen-$$-$RANDOM"
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+# shellcheck source=../e2e_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e_lib.sh"
 trap 'tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
+# shellcheck disable=SC2154  # set by the scenario script
 fail_prefix="$scenario: "  # each failure names the scenario
 
 # start PROGRAM [REDIRECT]: runs PROGRAM in $work/run in a fresh pane; with
@@ -116,6 +120,7 @@ expect_help() {
 # resize WIDTH HEIGHT: the pane's new size, waited for until its terminal
 # reports it (tmux may pass it on a little later).
 resize() {
+  # shellcheck disable=SC2034  # in the condition
   local wanted="$2 $1"
   tmx resize-window -x "$1" -y "$2"
   wait_until '[ "$(stty size <"$(tmx display -p "#{pane_tty}")" 2>/dev/null)" = "$wanted" ]' ||
