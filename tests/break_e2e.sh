@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The break and the ending signals at any moment, without a terminal: each
 # program reads a data file that never ends (/dev/zero, a FIFO whose writer
-# is silent, a FIFO that nobody opens for writing) or waits for its last
-# line on a silent FIFO, and the signal comes after a moment. SIGINT ends
-# it with 255, no report, and exactly the bytes written before it; SIGTERM
-# and SIGQUIT end it by the signal. Each ends within the bound (five times
-# the 0.2 s aimed at, for loaded machines).
+# is silent, a FIFO that nobody opens for writing), one so large that it
+# might as well not (a sparse regular file of 8 GiB, which the programs
+# read through their read-ahead), or waits for its last line on a silent
+# FIFO, and the signal comes after a moment. SIGINT ends it with 255, no
+# report, and exactly the bytes written before it; SIGTERM and SIGQUIT end
+# it by the signal. Each ends within the bound (five times the 0.2 s aimed
+# at, for loaded machines).
 # usage: break_e2e.sh BINDIR
 set -u
 bin=$(cd "$1" && pwd)
@@ -55,9 +57,10 @@ find_target() {
   return 1
 }
 
-# settled PROGRAM KIND: the program is where KIND keeps it for ever: its
-# data file open, or (stdin) asleep after the last test file is closed.
-# (Descriptors that the test runner passed on are among the program's too.)
+# settled PROGRAM KIND: the program is where KIND keeps it for ever (or,
+# sparse, for a long while): its data file open, or (stdin) asleep after
+# the last test file is closed. (Descriptors that the test runner passed
+# on are among the program's too.)
 settled() {
   find_target "$1" || return 1
   if [ "$2" = stdin ]; then
@@ -89,6 +92,7 @@ signal_case() {
   rm -f "$work/in" && : >"$work/in"
   case $kind in
     zero) ln -s /dev/zero "$work/run/$file" ;;
+    sparse) truncate -s 8G "$work/run/$file" ;;
     silent)
       mkfifo "$work/run/$file"
       { exec sleep 30 >"$work/run/$file"; } &
@@ -125,7 +129,7 @@ signal_case() {
   [ "$sig" != INT ] || compare "$name" "$work/expected" "$work/out"
 }
 
-kinds="zero silent unopened stdin"
+kinds="zero silent unopened sparse stdin"
 for p in "${experiment_programs[@]}" minstep; do
   for kind in $kinds; do signal_case "$p" "$kind" INT; done
 done
