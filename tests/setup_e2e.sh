@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of the set-up: scripts/install-deps against stand-ins for
-# dpkg-query, apt-get, sudo and id (which packages each set asks for, quiet
-# when nothing is missing, sudo only when not root), and scripts/demo on the
-# built programs (the typed text shown, exit 0).
+# dpkg-query, dpkg, apt-get, sudo and id (which packages each set asks for,
+# quiet when nothing is missing, sudo only when not root, the package lists
+# read again after a foreign architecture is added), and scripts/demo on
+# the built programs (the typed text shown, exit 0).
 # Usage: setup_e2e.sh SOURCE-DIR BIN-DIR
 set -u
 export LC_ALL=C
@@ -13,7 +14,8 @@ bin=$2
 
 # Stand-ins: every package is installed except those in $MISSING, which
 # dpkg-query leaves out, and those in $STATUSES (PACKAGE=WANT,EFLAG,STATUS),
-# which it lists with that status; apt-get and sudo log their arguments;
+# which it lists with that status; dpkg knows the foreign architectures in
+# $FOREIGN; apt-get, sudo and dpkg --add-architecture log their arguments;
 # id -u gives $FAKE_UID.
 mkdir "$work/shims"
 cat >"$work/shims/dpkg-query" <<'SHIM'
@@ -23,6 +25,14 @@ for p in "${@:3}"; do
   for s in ${STATUSES:-}; do [ "${s%%=*}" = "$p" ] && status=$(tr , ' ' <<<"${s#*=}"); done
   case " $MISSING " in *" $p "*) ;; *) echo "$p $status" ;; esac
 done
+SHIM
+cat >"$work/shims/dpkg" <<'SHIM'
+#!/usr/bin/env bash
+case $1 in
+  --print-foreign-architectures) for arch in ${FOREIGN:-}; do echo "$arch"; done ;;
+  --add-architecture) echo "dpkg $*" >>"$LOG" ;;
+  *) echo "dpkg: unexpected arguments $*" >>"$LOG" && exit 2 ;;
+esac
 SHIM
 cat >"$work/shims/apt-get" <<'SHIM'
 #!/usr/bin/env bash
@@ -41,17 +51,18 @@ echo "$FAKE_UID"
 SHIM
 chmod +x "$work/shims"/*
 
-# deps SET MISSING UID: runs install-deps (SET "" for none); sets rc, out
-# (both streams) and log.
+# deps SET MISSING UID [FOREIGN]: runs install-deps (SET "" for none);
+# sets rc, out (both streams) and log. The foreign architectures known to
+# dpkg are FOREIGN, by default those of the cross set.
 deps() {
   : >"$work/log"
-  run env PATH="$work/shims:$PATH" MISSING="$2" FAKE_UID="$3" LOG="$work/log" \
-    "$top/scripts/install-deps" ${1:+"$1"}
+  run env PATH="$work/shims:$PATH" MISSING="$2" FAKE_UID="$3" FOREIGN="${4-arm64 s390x}" \
+    LOG="$work/log" "$top/scripts/install-deps" ${1:+"$1"}
   out=$out$err
   log=$(<"$work/log")
 }
 
-for set in "" build test package dev bare; do
+for set in "" build test package dev cross bare ci; do
   deps "$set" "" 0
   [ "$rc" -eq 0 ] && [ -z "$out" ] && [ -z "$log" ] ||
     fail "set '$set' with nothing missing: exit $rc, output '$out', calls '$log'"
@@ -66,6 +77,8 @@ cases=(
   "dev libmpfr-dev yes" "dev tmux yes" "package dpkg-dev yes" "package lintian yes"
   "package cmake yes" "package tmux no" "dev lintian yes" "test libxml2-utils yes"
   "bare debootstrap yes" "bare cmake yes" "bare tmux no" "test debootstrap no"
+  "cross g++-s390x-linux-gnu yes" "cross qemu-user yes" "cross googletest yes" "cross tmux yes"
+  "cross lintian no" "test qemu-user no" "ci qemu-user yes" "ci debootstrap yes" "ci clang yes"
 )
 for c in "${cases[@]}"; do
   read -r set package asked <<<"$c"
@@ -93,6 +106,25 @@ for status in deinstall,ok,config-files install,ok,half-installed install,ok,unp
 done
 deps bogus "" 0
 [ "$rc" -eq 2 ] && [ -z "$log" ] || fail "a bad set: exit $rc, calls '$log'"
+
+# The architectures of the cross set that dpkg does not know are added,
+# and then the package lists are read again, also when no package is
+# missing (apt-get could not find the new architectures' packages); once
+# when a package is missing too. Each case: SET|MISSING|UID|FOREIGN|the
+# calls, one per ";".
+arch_cases=(
+  "cross||0||dpkg --add-architecture arm64;dpkg --add-architecture s390x;apt-get update -q"
+  "ci||0|arm64|dpkg --add-architecture s390x;apt-get update -q"
+  "cross||0|s390x arm64 i386|"
+  "cross|tmux|0|s390x|dpkg --add-architecture arm64;apt-get update -q;apt-get install -y -q --no-install-recommends tmux"
+  "cross||1000|arm64|sudo;dpkg --add-architecture s390x;sudo;apt-get update -q"
+)
+for c in "${arch_cases[@]}"; do
+  IFS='|' read -r set missing uid foreign calls <<<"$c"
+  deps "$set" "$missing" "$uid" "$foreign"
+  [ "$rc" -eq 0 ] && [ "$log" = "${calls//;/$'\n'}" ] ||
+    fail "set $set, foreign architectures '$foreign', '$missing' missing: exit $rc, calls '$log'"
+done
 
 # The demo: what is typed for deltamin stands behind its prompts.
 run "$top/scripts/demo" "$bin"
