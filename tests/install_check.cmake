@@ -4,8 +4,9 @@
 # the installed README links to is installed beside it, that every installed
 # page naming the README names the place where it is, that nothing meant for
 # the package alone is installed, and that make uninstall's script removes
-# exactly what was installed: a file of someone else's is left, and so are
-# the folders it stands in.
+# exactly what was installed, by the list the install leaves: a file of
+# someone else's is left, and so are the folders it stands in; and that
+# make uninstall builds nothing.
 # cmake -DBUILD_DIR=<build tree> -DPREFIX=<scratch prefix> -DSOURCE_DIR=<source tree>
 #       -P install_check.cmake
 file(REMOVE_RECURSE ${PREFIX})
@@ -102,8 +103,24 @@ endforeach()
 file(REMOVE ${PREFIX}/share/doc/numcon/notes.txt)
 execute_process(COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${BUILD_DIR} -DPREFIX=${PREFIX}
                         -P ${SOURCE_DIR}/cmake/Uninstall.cmake
-                RESULT_VARIABLE status OUTPUT_QUIET)
+                RESULT_VARIABLE status OUTPUT_VARIABLE said)
 if(EXISTS ${PREFIX}/share/doc/numcon OR NOT EXISTS ${PREFIX}/bin/other)
   message(SEND_ERROR "FAIL: a second uninstall leaves share/doc/numcon or removes bin/other")
 endif()
-file(REMOVE_RECURSE ${PREFIX})
+if(NOT said MATCHES "nothing of numcon is installed under ${PREFIX}")
+  message(SEND_ERROR "FAIL: an uninstall where nothing is installed says '${said}'")
+endif()
+
+# make uninstall builds nothing: with a build tree that does not exist it
+# removes an installation all the same, and leaves no tree behind.
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+set(no_tree ${PREFIX}-no-build-tree)
+execute_process(COMMAND make -s -C ${SOURCE_DIR} uninstall PREFIX=${PREFIX} BUILD=${no_tree}
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+file(GLOB_RECURSE left RELATIVE ${PREFIX} ${PREFIX}/*)
+if(NOT status EQUAL 0 OR EXISTS ${no_tree} OR NOT left STREQUAL "bin/other")
+  message(SEND_ERROR "FAIL: make uninstall without a build tree exits ${status} (${errors}), "
+                     "leaves '${left}' or makes ${no_tree}")
+endif()
+file(REMOVE_RECURSE ${PREFIX} ${no_tree})
