@@ -85,7 +85,8 @@ void RunExperiment(CaseMeasure measure) {
 void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* measure) {
   textio::AnswerHelpOrVersion(
       argc, argv, name,
-      {"Usage: ", name, "\n", kUsageShared, measure, "See man ", name, " for the rest.\n"});
+      {"Usage: ", name, "\n", kUsageShared, measure, "See man ", name, " for the rest.\n"},
+      {"reads t.6 ... t.24 from the current folder", textio::NoteTime::kAtOnce});
 }
 
 void RunProgram(CaseMeasure measure) {

@@ -140,7 +140,10 @@ void StartDrawing() {
 }  // namespace
 
 void StartScreen() {
-  if (!OpenTerminal()) return;
+  if (!OpenTerminal()) {
+    textio::WriteEndNote();  // nothing will be cleared over it
+    return;
+  }
   EnterRawMode();
   StartDrawing();
   textio::Source source;

@@ -1,8 +1,9 @@
 // The terminal's state is one record: its descriptor, the modes as found,
 // the sequences that undo ours, and keys read ahead while waiting for the
-// cursor report. The fatal-signal handler restores the modes itself (only
-// calls that are safe in a handler: write, tcsetattr, raise), since after
-// such a signal no other code of ours runs.
+// cursor report. The fatal-signal handler restores the modes itself and
+// writes the end note that every other end writes (only calls that are
+// safe in a handler: write, tcsetattr, raise), since after such a signal
+// no other code of ours runs.
 #include "screen/terminal.h"
 
 #include <errno.h>
@@ -13,9 +14,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "screen/terminfo.h"
 #include "textio/platform.h"
+#include "textio/stop.h"
 
 namespace screen {
 namespace {
@@ -39,9 +42,9 @@ struct Terminal {
 
 Terminal tty;
 
-void WriteRaw(const char* bytes, size_t n) {
+void WriteAllTo(int fd, const char* bytes, size_t n) {
   while (n > 0) {
-    const ssize_t w = write(tty.fd, bytes, n);
+    const ssize_t w = write(fd, bytes, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;
     bytes += w;
@@ -49,12 +52,16 @@ void WriteRaw(const char* bytes, size_t n) {
   }
 }
 
+void WriteRaw(const char* bytes, size_t n) { WriteAllTo(tty.fd, bytes, n); }
+
 extern "C" void OnFatalSignal(int sig) {
   if (tty.raw) {
     WriteRaw(tty.undo, tty.undoLength);
     tcsetattr(tty.fd, TCSANOW, &tty.found);
     tty.raw = 0;
   }
+  const std::string_view note = textio::PendingEndNote();
+  WriteAllTo(2, note.data(), note.size());
   // SA_RESETHAND has put back the default action; the signal, blocked while
   // this handler runs, takes it as soon as the handler returns.
   raise(sig);

@@ -14,6 +14,10 @@ namespace {
 void (*breakAction)() = nullptr;
 ProcessEnd processEnd = nullptr;
 
+// The end note; a length of 0 is none (or written already).
+char endNote[kMaxEndNote];
+volatile size_t endNoteLength = 0;
+
 // Steps common to every end: the console input and output closed (the
 // output's last bytes written), the handlers given back. Gives the status
 // of that last write.
@@ -31,6 +35,7 @@ IoStatus CloseConsole() {
   if (report.length > 0) {
     platform::WriteAll(1, reinterpret_cast<const uint8_t*>(report.bytes), report.length, false);
   }
+  WriteEndNote();
   platform::ExitProcess(code);
 }
 
@@ -66,6 +71,22 @@ void StopOnFailure(IoStatus status, Operation op) {
   if (status.code == kCodeBreak) EndAtBreak();
   StopWithError(status.code, Location{op, static_cast<uint16_t>(status.sysError)});
 }
+
+void KeepEndNote(std::initializer_list<std::string_view> pieces) {
+  endNoteLength = 0;  // a fatal signal meanwhile sees none, not half of one
+  size_t n = 0;
+  for (std::string_view piece : pieces) n += piece.copy(endNote + n, kMaxEndNote - n);
+  if (n > 0 && endNote[n - 1] != '\n') endNote[n - 1] = '\n';  // cut short
+  endNoteLength = n;
+}
+
+void WriteEndNote() {
+  const std::string_view note = PendingEndNote();
+  endNoteLength = 0;
+  platform::WriteAll(2, reinterpret_cast<const uint8_t*>(note.data()), note.size(), false);
+}
+
+std::string_view PendingEndNote() { return std::string_view(endNote, endNoteLength); }
 
 void SetProcessEnd(ProcessEnd end) { processEnd = end; }
 

@@ -3,10 +3,14 @@
 // console output, close ConsoleInput (its source's release runs, so a
 // console that changed terminal modes restores them there), give the
 // break handler back, write the report (errors only) straight to
-// descriptor 1, end the process.
+// descriptor 1, write the end note (if one is kept) to descriptor 2, end
+// the process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 #include "textio/failure.h"
 #include "textio/report.h"
@@ -43,6 +47,23 @@ void SetProcessEnd(ProcessEnd end);
 // screen console draws "^C" and a line end at its cursor). EndAtBreak runs
 // it once, before the stop sequence; nullptr shows nothing.
 void SetBreakAction(void (*action)());
+
+// A line the run owes its standard error (usage.h: a program given
+// arguments it ignores says so). KeepEndNote keeps a copy of the line, its
+// pieces one after the other ending in a line feed, at most kMaxEndNote
+// bytes of it (a longer one is cut and ends in a line feed); every end above
+// writes it to descriptor 2 as its last step, after the stop sequence, so
+// after a screen console has given the terminal back. WriteEndNote writes
+// it at once instead. Either way it is written once; a refused write is
+// not reported, as there is nothing to report it to.
+constexpr size_t kMaxEndNote = 160;
+void KeepEndNote(std::initializer_list<std::string_view> pieces);
+void WriteEndNote();
+
+// The note kept and not written yet (empty when there is none), for a
+// fatal-signal handler that restores the terminal and ends the process
+// without the stop sequence: the call only reads memory.
+std::string_view PendingEndNote();
 
 // The start-up of textio, before the program's first step: ConsoleInput
 // opened on standard input, the console output on standard output (asking

@@ -28,13 +28,15 @@ TEST(StopDeathTest, ExitCodesAreTheLow8Bits) {
   EXPECT_STOP(EndAtBreak(), 255);
 }
 
-// What the child wrote to its standard output, a pipe read after its end.
-std::string ReportOf(void (*fault)()) {
+// What the child wrote to its standard output (and, when asked, to its
+// standard error, into the same pipe), read after its end.
+std::string ReportOf(void (*fault)(), bool withStandardError = false) {
   int fds[2];
   if (pipe(fds) != 0) return "no pipe";
   pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], 1);
+    if (withStandardError) dup2(fds[1], 2);
     StartUp();
     fault();
     _exit(1);
@@ -84,6 +86,71 @@ TEST(StartUp, BreakActionRunsFirstAndOnlyAtTheBreak) {
             }),
             "xexit 0");
   SetBreakAction(nullptr);
+}
+
+// The end note comes last, behind the report, on every end; written at
+// once, it is not written again.
+TEST(EndNote, WrittenOnceByEveryEnd) {
+  struct Case {
+    const char* name;
+    void (*run)();
+    const char* output;
+  };
+  const Case cases[] = {
+      {"none kept", [] { EndProgram(0); }, "exit 0"},
+      {"normal end",
+       [] {
+         KeepEndNote({"p: ", "note", "\n"});
+         EndProgram(3);
+       },
+       "p: note\nexit 3"},
+      {"error stop",
+       [] {
+         KeepEndNote({"p: note\n"});
+         StopWithError(2);
+       },
+       "Runtime error 002 at 0000:0000.\r\np: note\nexit 2"},
+      {"break",
+       [] {
+         KeepEndNote({"p: note\n"});
+         raise(SIGINT);
+         CheckBreak();
+       },
+       "p: note\nexit 255"},
+      {"hang-up",
+       [] {
+         KeepEndNote({"p: note\n"});
+         EndAtHangUp();
+       },
+       "p: note\nexit 129"},
+      {"written at once",
+       [] {
+         KeepEndNote({"p: note\n"});
+         WriteEndNote();
+         WriteText("x");
+         EndProgram(0);
+       },
+       "p: note\nxexit 0"},
+      {"kept again, the last one counts",
+       [] {
+         KeepEndNote({"p: first\n"});
+         KeepEndNote({"p: second\n"});
+         EndProgram(0);
+       },
+       "p: second\nexit 0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReportOf(c.run, true), c.output) << c.name;
+}
+
+TEST(EndNote, LongNoteIsCutAndStillEndsTheLine) {
+  const std::string full(kMaxEndNote + 40, 'a');
+  KeepEndNote({"p: ", full, "\n"});
+  EXPECT_EQ(PendingEndNote(), "p: " + std::string(kMaxEndNote - 4, 'a') + "\n");
+  KeepEndNote({"p: just fits", std::string(kMaxEndNote - 13, '.'), "\n"});
+  EXPECT_EQ(PendingEndNote().size(), kMaxEndNote);
+  EXPECT_EQ(PendingEndNote().substr(kMaxEndNote - 2), ".\n");
+  KeepEndNote({});
+  EXPECT_EQ(PendingEndNote(), "");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // --help and --version: plain text with line feeds, straight to descriptor
 // 1; a refused write still ends with 0, as there is nothing to report it to.
+// Other arguments: the note on standard error, through the stop's end note.
 #include "textio/usage.h"
 
 #include <cstring>
 
 #include "textio/platform.h"
+#include "textio/stop.h"
 #include "version.h"
 
 namespace textio {
@@ -14,17 +16,23 @@ void Put(const char* text) {
   platform::WriteAll(1, reinterpret_cast<const uint8_t*>(text), std::strlen(text), false);
 }
 
+void NoteArguments(const char* name, ArgumentNote note) {
+  KeepEndNote({name, ": takes no arguments; ", note.reads, "\n"});
+  if (note.when == NoteTime::kAtOnce) WriteEndNote();
+}
+
 }  // namespace
 
 void AnswerHelpOrVersion(int argc, char** argv, const char* name,
-                         std::initializer_list<const char*> usage) {
-  if (argc != 2) return;
-  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+                         std::initializer_list<const char*> usage, ArgumentNote note) {
+  if (argc < 2) return;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     for (const char* piece : usage) Put(piece);
-  } else if (std::strcmp(argv[1], "--version") == 0) {
+  } else if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     Put(name);
     Put(" " NUMCON_VERSION "\n");
   } else {
+    NoteArguments(name, note);
     return;
   }
   platform::ExitProcess(0);
