@@ -26,7 +26,9 @@ int PlainKey(uint8_t byte, uint8_t erase) {
   return byte;
 }
 
-bool ValidKey(int key) { return key == screen::kNoKey || (key >= 0 && key <= 255); }
+bool ValidKey(int key) {
+  return key == screen::kNoKey || key == screen::kRefusedKey || (key >= 0 && key <= 255);
+}
 
 // Where an escape sequence stands, followed from the bytes alone.
 struct SequenceTracker {

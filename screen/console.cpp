@@ -93,7 +93,7 @@ textio::IoStatus ScreenReadLine(textio::TextFile& f, uint16_t* count) {
     const int key = NextKey();
     if (key == kTerminalGone) textio::EndAtHangUp();
     BeginUpdate();
-    EditKey(ed, static_cast<uint8_t>(key), console.model, Sink());
+    EditKey(ed, key, console.model, Sink());
     FinishUpdate();
   }
   *count = static_cast<uint16_t>(FilledLength(ed));

@@ -7,8 +7,9 @@
 namespace screen {
 namespace {
 
-// The byte whose echo moves back over the last character.
+// The byte whose echo moves back over the last character, and the bell.
 constexpr uint8_t kBs = 8;
+constexpr uint8_t kBel = 7;
 using textio::kCr;
 using textio::kLf;
 
@@ -62,7 +63,7 @@ LineEditor StartLine(uint8_t* buffer, int readPos) {
   return ed;
 }
 
-bool EditKey(LineEditor& ed, uint8_t key, CursorModel& m, const OpSink& sink) {
+bool EditKey(LineEditor& ed, int key, CursorModel& m, const OpSink& sink) {
   if (ed.complete) return true;
   switch (key) {
     case kBackspaceKey:
@@ -75,8 +76,9 @@ bool EditKey(LineEditor& ed, uint8_t key, CursorModel& m, const OpSink& sink) {
       }
       break;
     case kEnterKey: Complete(ed, m, sink); break;
+    case kRefusedKey: Draw(m, kBel, sink); break;
     default:
-      if (key >= kFirstCharKey) Append(ed, key, m, sink);
+      if (key >= kFirstCharKey && key <= 255) Append(ed, static_cast<uint8_t>(key), m, sink);
       break;
   }
   return ed.complete;

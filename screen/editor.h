@@ -38,9 +38,11 @@ LineEditor StartLine(uint8_t* buffer, int readPos);
 //   13       echo 13, 10; store 13, 10 behind the line; the line is complete;
 //   32..255  append and echo while the line holds fewer than 126 characters
 //            (the recall limit follows a longer line); else ignored, no echo;
-//   0 (extended keys), 26 and the other codes below 32: ignored.
+//   kRefusedKey (a typed character code page 866 lacks): the bell, and
+//            nothing else changes;
+//   0 (extended keys), 26 and the other codes below 32: ignored, silently.
 // Keys after completion are ignored. Returns `complete`.
-bool EditKey(LineEditor& ed, uint8_t key, CursorModel& m, const OpSink& sink);
+bool EditKey(LineEditor& ed, int key, CursorModel& m, const OpSink& sink);
 
 // The bytes the line fills in the buffer: its characters, and once it is
 // complete the line end too (length + 2).

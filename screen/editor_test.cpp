@@ -1,7 +1,7 @@
 // The line editor over scripted key codes with a fake screen: the key
 // table, the 126-character cap, the recall keys and their limit, typed
-// characters overwriting the previous line in the buffer, and the echo at
-// the left edge below a wrapped line.
+// characters overwriting the previous line in the buffer, the echo at the
+// left edge below a wrapped line, and the bell for a refused character.
 #include "screen/editor.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "screen/fake_screen.h"
+#include "screen/keys.h"
 
 namespace screen {
 namespace {
@@ -151,6 +152,53 @@ TEST(LineEditor, EchoAtTheLeftEdge) {
     EXPECT_EQ(con.model.col, c.col) << c.name;
     EXPECT_EQ(con.model.row, c.row) << c.name;
   }
+}
+
+// A character code page 866 lacks rings the bell and changes nothing else:
+// not the line, not the cursor. The keys the editor ignores, and those it
+// cannot carry out, stay silent.
+TEST(LineEditor, RefusedCharacterRingsTheBell) {
+  const std::vector<int> full(126, 'x');
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    std::string line;
+    int bells;
+    int col;  // the cursor before Enter, at the end of the echo
+  };
+  const Case cases[] = {
+      {"between characters", {'a', kRefusedKey, 'b'}, "ab", 1, 2},
+      {"on an empty line, twice", {kRefusedKey, kRefusedKey}, "", 2, 0},
+      {"ignored keys", {0, kCtrlZ, 2, 9, 10, 31}, "", 0, 0},
+      {"Backspace, Esc and recall with nothing to do", {8, kEsc, kCtrlD, kCtrlF}, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    Console con(40, 4);
+    LineEditor ed = StartLine(con.memory, 0);
+    for (int k : c.keys) EditKey(ed, k, con.model, con.screen.Sink());
+    EXPECT_EQ(con.screen.bells, c.bells) << c.name;
+    EXPECT_EQ(con.model.col, c.col) << c.name;
+    EXPECT_EQ(con.screen.Row(0), c.line + std::string(40 - c.line.size(), '.')) << c.name;
+    EditKey(ed, 13, con.model, con.screen.Sink());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(con.memory),
+                          static_cast<size_t>(FilledLength(ed))),
+              c.line + "\r\n")
+        << c.name;
+  }
+
+  // On a full line, where a character is ignored without echo, the refused
+  // one still rings; after Enter nothing rings.
+  Console con(40, 6);
+  LineEditor ed = StartLine(con.memory, 0);
+  for (int k : full) EditKey(ed, k, con.model, con.screen.Sink());
+  EditKey(ed, 'y', con.model, con.screen.Sink());
+  EXPECT_EQ(con.screen.bells, 0);
+  EditKey(ed, kRefusedKey, con.model, con.screen.Sink());
+  EXPECT_EQ(con.screen.bells, 1);
+  EXPECT_EQ(ed.length, 126);
+  EXPECT_TRUE(EditKey(ed, 13, con.model, con.screen.Sink()));
+  EditKey(ed, kRefusedKey, con.model, con.screen.Sink());
+  EXPECT_EQ(con.screen.bells, 1);
 }
 
 TEST(LineEditor, ReadPositionBeyondTheBufferIsClamped) {

@@ -9,6 +9,9 @@ namespace {
 using textio::DisplayCharset;
 using Utf8Status = textio::Utf8Decoder::Status;
 
+constexpr uint32_t kMinusSign = 0x2212;
+constexpr int kNoCp866Byte = -1;  // Cp866FromUnicode's and the upper map's "none"
+
 int Ascii(KeyDecoder& d, uint8_t byte) {
   if (byte == 27) {
     d.state = KeyState::kEscape;
@@ -24,15 +27,18 @@ int Ascii(KeyDecoder& d, uint8_t byte) {
 int Upper(const KeyDecoder& d, uint8_t byte) {
   if (d.charset == DisplayCharset::kCp866 || d.upperMap == nullptr) return byte;
   const int cp866 = d.upperMap[byte - 0x80];
-  return cp866 >= 32 && cp866 <= 255 ? cp866 : kNoKey;
+  if (cp866 == kNoCp866Byte) return kRefusedKey;
+  return cp866 >= kFirstCharKey && cp866 <= 255 ? cp866 : kNoKey;
 }
 
 // An abandoned partial character gives no key; the byte that ended it is in r.
 int FromUtf8(KeyDecoder& d, textio::Utf8Decoder::Result r) {
   if (r.status != Utf8Status::kCodePoint) return kNoKey;
   if (r.codePoint < 0x80) return Ascii(d, static_cast<uint8_t>(r.codePoint));
+  if (r.codePoint == kMinusSign) return '-';
   const int cp866 = textio::Cp866FromUnicode(r.codePoint);
-  return cp866 >= 32 ? cp866 : kNoKey;
+  if (cp866 == kNoCp866Byte) return kRefusedKey;
+  return cp866 >= kFirstCharKey ? cp866 : kNoKey;
 }
 
 int Ground(KeyDecoder& d, uint8_t byte) {

@@ -1,8 +1,9 @@
 // Turns the bytes a terminal sends into the key codes of the line editor,
 // one code per key: the erase character and DEL become 8, CR and LF 13, an
-// escape sequence one extended key 0, a lone Esc 27, and a typed character
-// its code page 866 byte. Pure: the caller reads the bytes and times the
-// wait after an Esc.
+// escape sequence one extended key 0, a lone Esc 27, a typed character its
+// code page 866 byte, and one that code page 866 lacks a code of its own,
+// which the editor refuses with the bell. Pure: the caller reads the bytes
+// and times the wait after an Esc.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,8 @@ constexpr int kCtrlDKey = 4;   // recall one character of the previous line
 constexpr int kCtrlFKey = 6;   // recall the rest of the previous line
 constexpr int kCtrlSKey = 19;  // like Backspace
 constexpr int kFirstCharKey = 32;
+// A typed character that code page 866 lacks, one past the byte codes.
+constexpr int kRefusedKey = 256;
 
 // Bytes of one escape sequence kept after its Esc, the final byte included.
 // A sequence that reaches this length without ending ends there.
@@ -44,12 +47,15 @@ constexpr int kMaxSequence = 32;
 //   DecodeTimeout; a lone ESC gives 27, an unfinished sequence 0.
 // - The erase character (when nonzero) and DEL give 8; CR and LF give 13;
 //   other bytes below 0x80 are their own codes (Ctrl keys 1-31 included).
-// - UTF-8: a character gives its CP866 byte; a character CP866 lacks, one
-//   that maps to a control byte (the display symbols U+263A ... give 1-31)
-//   and ill-formed bytes give no key.
+// - UTF-8: a character gives its CP866 byte, and U+2212 MINUS SIGN (as
+//   text copied from papers and spreadsheets has it) the hyphen-minus '-';
+//   a character CP866 lacks gives kRefusedKey. One that maps to a control
+//   byte (the display symbols U+263A ... give 1-31) and ill-formed bytes,
+//   which are no character typed, give no key.
 // - Another single-byte charset: a byte from 0x80 goes through `upperMap`
-//   (128 entries for 0x80-0xFF: the CP866 byte, or -1 for none) when given,
-//   else passes unchanged. CP866 terminals pass every byte unchanged.
+//   (128 entries for 0x80-0xFF: the CP866 byte, or -1 for none, which gives
+//   kRefusedKey; a control byte gives no key) when given, else passes
+//   unchanged. CP866 terminals pass every byte unchanged.
 // Every byte gives at most one key.
 enum class KeyState : uint8_t { kGround, kEscape, kCsi, kSs3, kLinuxKey, kAltUtf8 };
 
@@ -69,7 +75,7 @@ KeyDecoder MakeKeyDecoder(uint8_t eraseChar,
                           textio::DisplayCharset charset = textio::DisplayCharset::kUtf8,
                           const int16_t* upperMap = nullptr);
 
-// Consumes one byte; returns a key code 0..255 or kNoKey.
+// Consumes one byte; returns a key code 0..255, kRefusedKey or kNoKey.
 int DecodeByte(KeyDecoder& d, uint8_t byte);
 
 // True while an Esc or an unfinished sequence waits: the caller waits at

@@ -92,10 +92,21 @@ TEST(KeyDecoder, Utf8TerminalWithDelAsErase) {
       {"box drawing", {"\xe2\x96\x91"}, {0xB0}},
       {"house glyph is byte 127", {"\xe2\x8c\x82"}, {127}},
       {"no-break space", {"\xc2\xa0"}, {0xFF}},
+      // characters CP866 lacks are refused, one key each, whatever their
+      // length; the minus sign is taken as '-'
       {"missing in CP866",
        {"\xc3\xa9"
         "a"},
-       {'a'}},
+       {kRefusedKey, 'a'}},
+      {"euro sign", {"\xe2\x82\xac"}, {kRefusedKey}},
+      {"CJK", {"\xe4\xb8\xad\xe6\x96\x87"}, {kRefusedKey, kRefusedKey}},
+      {"beyond 16 bits", {"\xf0\x9f\x98\x80"}, {kRefusedKey}},
+      {"C1 control", {"\xc2\x85"}, {kRefusedKey}},
+      {"minus sign",
+       {"2 \xe2\x88\x92"
+        "1.5"},
+       {'2', ' ', '-', '1', '.', '5'}},
+      {"en dash is no minus", {"\xe2\x80\x93"}, {kRefusedKey}},
       {"display symbols are no keys", {"\xe2\x98\xba"}, {}},
       {"stray continuation byte",
        {"\x80"
@@ -114,6 +125,8 @@ TEST(KeyDecoder, Utf8TerminalWithDelAsErase) {
        {"\x1b\xd0"
         "a"},
        {'a'}},
+      {"Alt and a character CP866 lacks", {"\x1b\xe2\x82\xac"}, {0}},
+      {"cut euro sign", {"\xe2\x82", "a"}, {'a'}},
   };
   for (const Case& c : cases) {
     KeyDecoder d = MakeKeyDecoder(127);
@@ -158,7 +171,7 @@ TEST(KeyDecoder, EraseCharacter) {
 
 TEST(KeyDecoder, SingleByteCharsets) {
   // A stand-in for a table built with iconv: 0xC4 is Д, 0xC5 has no CP866
-  // byte, 0x81 would be a control.
+  // byte (refused), 0x81 would be a control (no key).
   int16_t upper[128];
   for (int16_t& v : upper) v = -1;
   upper[0xC4 - 0x80] = 0x84;
@@ -184,7 +197,7 @@ TEST(KeyDecoder, SingleByteCharsets) {
        upper,
        "\xc4\xc5\x81"
        "a",
-       {0x84, 'a'}},
+       {0x84, kRefusedKey, 'a'}},
       {"sequences alike", DisplayCharset::kOther, upper, "\x1b[A\x7f", {0, 8}},
   };
   for (const Case& c : cases) {

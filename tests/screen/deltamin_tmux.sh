@@ -16,6 +16,9 @@
 #   shrink      started at 40 x 12, shrunk to 40 x 5 (then grown again): what is
 #               in view is the window's part around the cursor, also while the
 #               window scrolls
+#   minus-sign  "2 −1.5 1" pasted with U+2212: the same screen as with '-', dmin= 2.5E+00
+#   bell        a character code page 866 lacks rings the bell and is not taken;
+#               the keys the editor ignores stay silent
 set -u
 scenario=$1
 deltamin=$2
@@ -166,6 +169,60 @@ case $scenario in
     expect_cursor 14,11
     keys Enter
     expect_end_resized 0
+    ;;
+  minus-sign)
+    # The screen after the result, with '-' typed and with U+2212 pasted.
+    for minus in hyphen minus-sign; do
+      start "$deltamin"
+      expect_row 0 '   n  = '
+      if [ $minus = hyphen ]; then typed '2 -1.5 1'; else typed '2 −1.5 1'; fi
+      keys Enter
+      expect_rows 0 '   n  = 2 -1.5 1' "$heading" 'x[1]=x[2]=Found delta min' 'dmin= 2.5E+00'
+      expect_cursor 13,3
+      tmx capture-pane -p >"$work/screen-$minus"
+      typed 0
+      keys Enter
+      expect_end 0
+    done
+    cmp -s "$work/screen-hyphen" "$work/screen-minus-sign" ||
+      fail "the screens differ: $(diff "$work/screen-hyphen" "$work/screen-minus-sign")"
+    ;;
+  bell)
+    # The raw output of the pane, where a bell is its BEL byte. A letter
+    # typed and taken back marks how far the output has come: its UTF-8 is
+    # in no other output of the program.
+    start "$deltamin"
+    expect_row 0 '   n  = '
+    tmx pipe-pane "cat >>'$work/raw'"
+    bells() { tr -cd '\a' <"$work/raw" | wc -c; }
+    mark() {  # mark ROW TEXT: the row as it reads without the mark
+      typed Ж
+      wait_until 'grep -q Ж "$work/raw"' || fail "the mark is not in the output"
+      keys BSpace
+      expect_row "$1" "$2"
+    }
+    # Esc (first: an Esc with a key behind it is Alt and the key), function
+    # keys, arrows, Home, Delete, Ctrl-Z and another control key, Backspace
+    # on an empty line: no bell.
+    keys Escape F5 F12 Up Home DC C-z C-b BSpace
+    mark 0 '   n  = '
+    [ "$(bells)" -eq 0 ] || fail "an ignored key rang the bell $(bells) time(s)"
+    # The euro sign and a CJK character: a bell each, nothing taken.
+    typed 2
+    typed €
+    wait_until '[ "$(bells)" -eq 1 ]' || fail "$(bells) bell(s) for the euro sign"
+    expect_row 0 '   n  = 2'
+    expect_cursor 9,0
+    typed 中
+    wait_until '[ "$(bells)" -eq 2 ]' || fail "$(bells) bell(s) after a CJK character"
+    typed ' 1 3'
+    keys Enter
+    expect_rows 0 '   n  = 2 1 3' "$heading" 'x[1]=x[2]=Found delta min' 'dmin= 2.0E+00'
+    mark 3 'dmin= 2.0E+00'
+    [ "$(bells)" -eq 2 ] || fail "$(bells) bell(s) in all, expected 2"
+    typed 0
+    keys Enter
+    expect_end 0
     ;;
   *)
     echo "unknown scenario $scenario"
