@@ -16,6 +16,9 @@
 #   shrink      started at 40 x 12, shrunk to 40 x 5 (then grown again): what is
 #               in view is the window's part around the cursor, also while the
 #               window scrolls
+#   hint        given arguments: after the normal end, a run-time error, the break
+#               and SIGTERM, the one line on standard error below the screen, with
+#               the terminal's own line end (its modes were restored before it)
 #   minus-sign  "2 −1.5 1" pasted with U+2212: the same screen as with '-', dmin= 2.5E+00
 #   bell        a character code page 866 lacks rings the bell and is not taken;
 #               the keys the editor ignores stay silent
@@ -169,6 +172,57 @@ case $scenario in
     expect_cursor 14,11
     keys Enter
     expect_end_resized 0
+    ;;
+  hint)
+    note='deltamin: takes no arguments; reads its values from the keyboard'
+    # Before the next start: the server of the last one gone, so that the
+    # new session does not reach it while it exits.
+    server_gone() {
+      local pid
+      pid=$(tmx display -p '#{pid}' 2>/dev/null)
+      tmx kill-server 2>/dev/null
+      [ -z "$pid" ] || wait_until '! kill -0 "$pid" 2>/dev/null' || fail "tmux did not end"
+    }
+    # The normal end: the line below the final number, the cursor at the
+    # start of the next line, as a line feed moves it with the modes back.
+    args='examples -x' start "$deltamin"
+    expect_row 0 '   n  = '
+    typed '2 1 3'
+    keys Enter
+    expect_row 3 'dmin= 2.0E+00'
+    expect_running
+    typed 0
+    keys Enter
+    expect_end 0
+    expect_rows 0 '   n  = 2 1 3' "$heading" 'x[1]=x[2]=Found delta min' 'dmin= 2.0E+000' "$note" ''
+    expect_cursor 0,5
+    # A run-time error: below its report.
+    server_gone
+    args=x start "$deltamin"
+    typed 2.5
+    keys Enter
+    expect_end 106
+    expect_rows 0 '   n  = 2.5' 'Runtime error 106 at 0005:0000.' "$note" ''
+    expect_cursor 0,3
+    # The break: below the ^C.
+    server_gone
+    args=x start "$deltamin"
+    typed 2
+    keys Enter
+    expect_row 2 'x[1]='
+    keys C-c
+    expect_end 255
+    expect_rows 2 'x[1]=^C' "$note" ''
+    # SIGTERM at the final pause: where the cursor stands, behind the result
+    # (the shell of the pane tells the signal on the line below).
+    server_gone
+    args=x start "$deltamin"
+    typed '2 1 3'
+    keys Enter
+    expect_row 3 'dmin= 2.0E+00'
+    kill -TERM "$(cat "$work/pid")"
+    expect_end $((128 + $(kill -l TERM)))
+    expect_row 3 "dmin= 2.0E+00$note"
     ;;
   minus-sign)
     # The screen after the result, with '-' typed and with U+2212 pasted.

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The six programs given arguments they do not take: standard output and
+# the exit code are those of the run without arguments, byte for byte, and
+# standard error holds exactly one line that says so. Each runs without a
+# terminal (setsid), in a folder with the bundled examples and in one
+# without them, where `subrounds examples` ends with the report of a
+# missing t.6; the run at a terminal is a tmux scenario of deltamin.
+# usage: hint_e2e.sh BINDIR EXAMPLES
+set -u
+bin=$(cd "$1" && pwd)
+examples=$2
+. "$(dirname "$0")/e2e_lib.sh"
+
+# The programs that take no arguments: the experiment and screen kinds of
+# the build tree's list.
+programs=$(awk '$2 == "experiment" || $2 == "screen" { print $1 }' "$bin/../programs.txt")
+[ -n "$programs" ] || fail "no experiment or screen programs in $bin/../programs.txt"
+
+# The line each program writes, by what it reads instead of arguments.
+hint() {
+  case $1 in
+    subrounds | pairhalf | pairdiv | pairscan)
+      echo "$1: takes no arguments; reads t.6 ... t.24 from the current folder" ;;
+    minstep) echo "$1: takes no arguments; reads inp1.txt from the current folder" ;;
+    deltamin) echo "$1: takes no arguments; reads its values from the keyboard" ;;
+    *) return 1 ;;
+  esac
+}
+
+# run FOLDER PROGRAM ARG...: stdout to $work/out, stderr to $work/err, the
+# exit code in $rc; no controlling terminal, the typed lines on stdin (the
+# count and values of deltamin, a line for every wait).
+printf '3 1 1.5 4\r\n0\r\n\r\n\r\n' >"$work/input"
+run() {
+  local folder=$1 program=$2
+  shift 2
+  (cd "$folder" && timeout 10 setsid -w "$bin/$program" "$@" <"$work/input" >"$work/out" 2>"$work/err")
+  rc=$?
+}
+
+mkdir "$work/data" "$work/data/examples"
+cp "$examples"/t.* "$examples/inp1.txt" "$work/data/"
+for folder in "$work/data" "$work/data/examples"; do
+  for program in $programs; do
+    expected=$(hint "$program") || {
+      fail "$program: no line known for it here"
+      continue
+    }
+    printf '%s\n' "$expected" >"$work/expected-err"
+    where="in ${folder#"$work"/}"
+    run "$folder" "$program"
+    cp "$work/out" "$work/plain"
+    plain_rc=$rc
+    [ -s "$work/plain" ] && [ ! -s "$work/err" ] || {
+      fail "$program $where without arguments: exit $rc, standard error '$(cat "$work/err")'"
+      continue
+    }
+    # Each list is one case: a folder, an option, both, an empty argument,
+    # and --help behind another argument.
+    for args in "examples" "-x" "examples -x" "''" "x --help"; do
+      eval "run \"\$folder\" \"\$program\" $args"
+      [ "$rc" -eq "$plain_rc" ] ||
+        fail "$program $args $where: exit $rc, without arguments $plain_rc"
+      cmp -s "$work/plain" "$work/out" ||
+        fail "$program $args $where: standard output differs from a run without arguments"
+      cmp -s "$work/expected-err" "$work/err" ||
+        fail "$program $args $where: standard error $(head -c 300 "$work/err" | sed -n 'l 0' | tr '\n' ' ')"
+    done
+  done
+done
+
+# The run that a user of expreport types first: the report of the missing
+# t.6 on standard output as before, and the line on standard error.
+run "$work/data/examples" subrounds examples
+[ "$rc" -eq 2 ] && [ "$(cat "$work/out")" = $'Runtime error 002 at 0001:0002.\r' ] ||
+  fail "subrounds examples, in a folder without t.6: exit $rc, '$(cat "$work/out")'"
+
+finish "the note on arguments"
