@@ -52,8 +52,8 @@ void DeltaMin() {
   }
 }
 
-// What it reads instead of arguments, for the note on standard error; at
-// the end of the run, as the screen is cleared at its start.
+// What it reads instead of arguments, for the note on standard error,
+// written when the run ends: the screen is cleared at its start.
 constexpr char kReads[] = "reads its values from the keyboard";
 
 // The answer to --help.
@@ -72,7 +72,7 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  textio::AnswerHelpOrVersion(argc, argv, "deltamin", {kUsage}, {kReads, textio::NoteTime::kAtEnd});
+  textio::AnswerHelpOrVersion(argc, argv, "deltamin", {kUsage}, kReads);
   textio::StartUp();
   screen::StartScreen();
   screen::ClearScreen();

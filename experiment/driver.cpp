@@ -86,11 +86,12 @@ void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* me
   textio::AnswerHelpOrVersion(
       argc, argv, name,
       {"Usage: ", name, "\n", kUsageShared, measure, "See man ", name, " for the rest.\n"},
-      {"reads t.6 ... t.24 from the current folder", textio::NoteTime::kAtOnce});
+      "reads t.6 ... t.24 from the current folder");
 }
 
 void RunProgram(CaseMeasure measure) {
   textio::StartUp();
+  textio::WriteEndNote();
   RunExperiment(measure);
 }
 

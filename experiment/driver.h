@@ -43,11 +43,12 @@ void ReadCase(textio::TextFile& f, int n, CaseArray& a);
 // Answers --help and --version, as textio::AnswerHelpOrVersion does, with
 // the usage of an experiment program: its name, what all four share, and
 // `measure` (what is counted per case, in lines ending in line feeds).
-// Other arguments are noted on standard error at once: the program reads
-// the test files of the current folder, whatever folder it is given.
+// Other arguments are noted for standard error: the program reads the test
+// files of the current folder, whatever folder it is given.
 void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* measure);
 
-// The entry of each program: the support library's start-up, then the run.
+// The entry of each program: the support library's start-up, the note on
+// arguments (if any) at once, then the run.
 [[noreturn]] void RunProgram(CaseMeasure measure);
 
 }  // namespace experiment

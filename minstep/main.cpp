@@ -55,8 +55,8 @@ void FindMinStep() {
   textio::WriteFixed(h, 6, 3);
 }
 
-// What it reads instead of arguments, for the note on standard error; at
-// the end of the run, as the screen is cleared at its start.
+// What it reads instead of arguments, for the note on standard error,
+// written when the run ends: the screen is cleared at its start.
 constexpr char kReads[] = "reads inp1.txt from the current folder";
 
 // The answer to --help.
@@ -74,7 +74,7 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  textio::AnswerHelpOrVersion(argc, argv, "minstep", {kUsage}, {kReads, textio::NoteTime::kAtEnd});
+  textio::AnswerHelpOrVersion(argc, argv, "minstep", {kUsage}, kReads);
   textio::StartUp();
   screen::StartScreen();
   screen::ClearScreen();

@@ -4,7 +4,8 @@
 # standard error holds exactly one line that says so. Each runs without a
 # terminal (setsid), in a folder with the bundled examples and in one
 # without them, where `subrounds examples` ends with the report of a
-# missing t.6; the run at a terminal is a tmux scenario of deltamin.
+# missing t.6, and with standard error a pipe without reader. The run at a
+# terminal is a tmux scenario of deltamin.
 # usage: hint_e2e.sh BINDIR EXAMPLES
 set -u
 bin=$(cd "$1" && pwd)
@@ -67,6 +68,22 @@ for folder in "$work/data" "$work/data/examples"; do
         fail "$program $args $where: standard error $(head -c 300 "$work/err" | sed -n 'l 0' | tr '\n' ' ')"
     done
   done
+done
+
+# Standard error a pipe whose reader has gone before the program starts:
+# the line is lost, and nothing else changes.
+for program in $programs; do
+  run "$work/data" "$program"
+  cp "$work/out" "$work/plain"
+  plain_rc=$rc
+  (
+    cd "$work/data" || exit 1
+    { sleep 0.2; timeout 10 setsid -w "$bin/$program" x <"$work/input" >"$work/out"; } 2>&1 | true
+    exit "${PIPESTATUS[0]}"
+  )
+  rc=$?
+  [ "$rc" -eq "$plain_rc" ] && cmp -s "$work/plain" "$work/out" ||
+    fail "$program x, standard error a pipe without reader: exit $rc, without arguments $plain_rc"
 done
 
 # The run that a user of expreport types first: the report of the missing

@@ -1,6 +1,6 @@
 // --help and --version: plain text with line feeds, straight to descriptor
 // 1; a refused write still ends with 0, as there is nothing to report it to.
-// Other arguments: the note on standard error, through the stop's end note.
+// Other arguments: the note for standard error, kept as the stop's end note.
 #include "textio/usage.h"
 
 #include <cstring>
@@ -16,15 +16,10 @@ void Put(const char* text) {
   platform::WriteAll(1, reinterpret_cast<const uint8_t*>(text), std::strlen(text), false);
 }
 
-void NoteArguments(const char* name, ArgumentNote note) {
-  KeepEndNote({name, ": takes no arguments; ", note.reads, "\n"});
-  if (note.when == NoteTime::kAtOnce) WriteEndNote();
-}
-
 }  // namespace
 
 void AnswerHelpOrVersion(int argc, char** argv, const char* name,
-                         std::initializer_list<const char*> usage, ArgumentNote note) {
+                         std::initializer_list<const char*> usage, const char* reads) {
   if (argc < 2) return;
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     for (const char* piece : usage) Put(piece);
@@ -32,7 +27,7 @@ void AnswerHelpOrVersion(int argc, char** argv, const char* name,
     Put(name);
     Put(" " NUMCON_VERSION "\n");
   } else {
-    NoteArguments(name, note);
+    KeepEndNote({name, ": takes no arguments; ", reads, "\n"});
     return;
   }
   platform::ExitProcess(0);

@@ -12,20 +12,16 @@
 
 namespace textio {
 
-// When that line is written: at once, or at the end of the run (stop.h's
-// end note) for a program that clears the screen, which would wipe it out.
-enum class NoteTime { kAtOnce, kAtEnd };
-
-// The line "NAME: takes no arguments; " and `reads` (what the program reads
-// instead, e.g. "reads inp1.txt from the current folder").
-struct ArgumentNote {
-  const char* reads;
-  NoteTime when;
-};
-
+// That line, "NAME: takes no arguments; " and `reads` (what the program
+// reads instead, e.g. "reads inp1.txt from the current folder"), is kept as
+// the end note (stop.h): the end of the run writes it, or the program
+// earlier by WriteEndNote, once the start-up has ignored SIGPIPE, so that a
+// closed pipe on standard error cannot end the run. A program that clears
+// the screen leaves it to the end, where nothing wipes it out.
+//
 // `usage` is written piece after piece (pieces let programs that share most
 // of a text share it), each line ending in a line feed.
 void AnswerHelpOrVersion(int argc, char** argv, const char* name,
-                         std::initializer_list<const char*> usage, ArgumentNote note);
+                         std::initializer_list<const char*> usage, const char* reads);
 
 }  // namespace textio
