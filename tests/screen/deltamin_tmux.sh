@@ -31,6 +31,16 @@ mkdir "$work/run"
 
 heading='Осуществляется ввод X'
 
+# Before a scenario's next start: the server of the last one gone, so that
+# the new session does not reach it while it exits ("server exited
+# unexpectedly").
+server_gone() {
+  local pid
+  pid=$(tmx display -p '#{pid}' 2>/dev/null)
+  tmx kill-server 2>/dev/null
+  [ -z "$pid" ] || wait_until '! kill -0 "$pid" 2>/dev/null' || fail "tmux did not end"
+}
+
 case $scenario in
   example)
     start "$deltamin"
@@ -175,14 +185,6 @@ case $scenario in
     ;;
   hint)
     note='deltamin: takes no arguments; reads its values from the keyboard'
-    # Before the next start: the server of the last one gone, so that the
-    # new session does not reach it while it exits.
-    server_gone() {
-      local pid
-      pid=$(tmx display -p '#{pid}' 2>/dev/null)
-      tmx kill-server 2>/dev/null
-      [ -z "$pid" ] || wait_until '! kill -0 "$pid" 2>/dev/null' || fail "tmux did not end"
-    }
     # The normal end: the line below the final number, the cursor at the
     # start of the next line, as a line feed moves it with the modes back.
     args='examples -x' start "$deltamin"
@@ -227,6 +229,7 @@ case $scenario in
   minus-sign)
     # The screen after the result, with '-' typed and with U+2212 pasted.
     for minus in hyphen minus-sign; do
+      server_gone
       start "$deltamin"
       expect_row 0 '   n  = '
       if [ $minus = hyphen ]; then typed '2 -1.5 1'; else typed '2 −1.5 1'; fi
