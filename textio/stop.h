@@ -51,11 +51,12 @@ void SetBreakAction(void (*action)());
 // A line the run owes its standard error (usage.h: a program given
 // arguments it ignores says so). KeepEndNote keeps a copy of the line, its
 // pieces one after the other ending in a line feed, at most kMaxEndNote
-// bytes of it (a longer one is cut and ends in a line feed); every end above
-// writes it to descriptor 2 as its last step, after the stop sequence, so
-// after a screen console has given the terminal back. WriteEndNote writes
-// it at once instead. Either way it is written once; a refused write is
-// not reported, as there is nothing to report it to.
+// bytes of it (a longer one is cut and ends in a line feed). Every end,
+// EndProgram, StopWithError, EndAtBreak and EndAtHangUp, writes it to
+// descriptor 2 as its last step, after the stop sequence, so after a
+// screen console has given the terminal back; WriteEndNote writes it at
+// once instead. Either way it is written once; a refused write is not
+// reported, as there is nothing to report it to.
 constexpr size_t kMaxEndNote = 160;
 void KeepEndNote(std::initializer_list<std::string_view> pieces);
 void WriteEndNote();
