@@ -67,7 +67,7 @@ constexpr char kUsage[] =
     "(printf '2 1 3 0' | setsid deltamin), and it uses standard input and\n"
     "output. Ctrl-C ends it with exit status 255; a typed entry that is not a\n"
     "number in range, or another run-time error, with its code.\n"
-    "See man deltamin for the rest.\n";
+    "See man deltamin for the rest (in the source folder: man -l man/deltamin.1).\n";
 
 }  // namespace
 

@@ -83,10 +83,10 @@ void RunExperiment(CaseMeasure measure) {
 }
 
 void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* measure) {
-  textio::AnswerHelpOrVersion(
-      argc, argv, name,
-      {"Usage: ", name, "\n", kUsageShared, measure, "See man ", name, " for the rest.\n"},
-      "reads t.6 ... t.24 from the current folder");
+  textio::AnswerHelpOrVersion(argc, argv, name,
+                              {"Usage: ", name, "\n", kUsageShared, measure, "See man ", name,
+                               " for the rest (in the source folder: man -l man/", name, ".1).\n"},
+                              "reads t.6 ... t.24 from the current folder");
 }
 
 void RunProgram(CaseMeasure measure) {

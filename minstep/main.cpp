@@ -67,9 +67,10 @@ constexpr char kUsage[] =
     "minimal step h, the smallest nonzero distance between two readings, at\n"
     "its top; then waits for two lines typed at the keyboard and ends.\n"
     "Without a terminal (setsid minstep) it uses standard input and output.\n"
-    "A step of 0.0005 or less shows as 0.000. Ctrl-C ends it with exit status\n"
-    "255; a run-time error with its code.\n"
-    "See man minstep for the rest.\n";
+    "h has three decimals: a step below 0.0005 shows as 0.000, one of about\n"
+    "0.0005 as 0.000 or 0.001. Ctrl-C ends it with exit status 255; a run-time\n"
+    "error with its code.\n"
+    "See man minstep for the rest (in the source folder: man -l man/minstep.1).\n";
 
 }  // namespace
 

@@ -42,7 +42,7 @@ for program in "${six_programs[@]}"; do
     expect_exit "$program $help" 0
     [ "$(head -1 "$work/stdout")" = "Usage: $program" ] ||
       fail "$program $help: first line '$(head -1 "$work/stdout")'"
-    [ "$(tail -1 "$work/stdout")" = "See man $program for the rest." ] ||
+    [ "$(tail -1 "$work/stdout")" = "See man $program for the rest (in the source folder: man -l man/$program.1)." ] ||
       fail "$program $help: last line '$(tail -1 "$work/stdout")'"
     if LC_ALL=C grep -q '[^ -~]' "$work/stdout"; then fail "$program $help: not plain ASCII lines"; fi
     [ "$(wc -l <"$work/stdout")" -le 12 ] || fail "$program $help: longer than 12 lines"
