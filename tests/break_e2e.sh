@@ -110,12 +110,19 @@ signal_case() {
   for i in $(seq 250); do settled "$p" "$kind" && break; sleep 0.02; done
   settled "$p" "$kind" || fail "$name: never reached its endless part"
   sleep 0.1
-  (sleep 10 && kill -KILL "$target" 2>/dev/null) &
-  local dog=$! start end rc
+  # A program that does not end within 10 s is killed: its watchdog is a
+  # sleep of 10 s, waited for beside it.
+  sleep 10 &
+  local dog=$! start end rc first
   start=$(date +%s%N)
   kill -s "$sig" "$target"
-  wait "$pid"
+  wait -n -p first "$pid" "$dog"
   rc=$?
+  if [ "$first" = "$dog" ]; then
+    kill -KILL "$target" 2>/dev/null
+    wait "$pid"
+    rc=$?
+  fi
   end=$(date +%s%N)
   kill "$dog" 2>/dev/null
   [ -z "$writer" ] || kill "$writer" 2>/dev/null

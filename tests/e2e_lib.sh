@@ -6,8 +6,81 @@
 # the helpers that run a program and check its exit status and output;
 # `read_programs`, the build tree's list of programs; the test-file sizes
 # and the average line of the experiment programs.
+#
+# Nothing that a script starts outlives it, however it ends. Every process
+# it starts inherits the mark NUMCON_TEST_SCRATCH=$work in its environment
+# (tmux servers, which detach into sessions of their own, and the programs
+# in their panes too), and a watchdog kills every marked process left once
+# the script is gone: a shell without the mark, of a session of its own (a
+# Ctrl-C at the terminal does not reach it), whose parent is gone at once
+# (setsid --fork), so that CTest's kill of the test's process tree passes
+# it by. It reads a pipe from the script: the line "done" at the script's
+# normal end (its EXIT trap, which removes $work) has it look once and go,
+# a few milliseconds after; meanwhile it looks every 0.2 s whether the
+# script is still there, and when the script has gone without a word
+# (SIGKILL, as CTest sends at a test's timeout) it also removes $work.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+export NUMCON_TEST_SCRATCH=$work
+
+# sweep_marked SCRATCH [ROUNDS]: kills every process marked with SCRATCH
+# but this shell, and then (up to ROUNDS rounds in all, default 5) those
+# that they started meanwhile. (A process listed but gone is a finished
+# one, such as the grep that looked.)
+sweep_marked() {
+  local marked path pid pids=() killed=" " round
+  for ((round = 0; round < ${2:-5}; round++)); do
+    marked=$(grep -lzxF "NUMCON_TEST_SCRATCH=$1" /proc/[0-9]*/environ 2>/dev/null)
+    pids=()
+    for path in $marked; do
+      pid=${path#/proc/}
+      pid=${pid%/environ}
+      [ "$pid" != "$$" ] && [[ $killed != *" $pid "* ]] && [ -d "/proc/$pid" ] && pids+=("$pid")
+    done
+    [ ${#pids[@]} -gt 0 ] || return 0
+    kill -KILL "${pids[@]}" 2>/dev/null
+    killed+="${pids[*]} "
+  done
+}
+
+# started PID: the start time of process PID (in clock ticks since boot),
+# which tells it from a later process of the same number; nothing for a
+# process that has ended (a zombie too, which its parent may reap late).
+started() {
+  local line fields
+  read -r line <"/proc/$1/stat" || return 1
+  read -r -a fields <<<"${line##*) }"
+  [ "${fields[0]}" != Z ] && echo "${fields[19]}"
+}
+
+# watch_script PID START SCRATCH: the watchdog, its standard input the
+# script's pipe (at its end of file, the script and all that held the pipe
+# are gone). At the normal end what is left, if anything, waits for
+# something: one round is enough.
+watch_script() {
+  local line=''
+  until read -r -t 0.2 line; [ $? -le 128 ]; do
+    [ "$(started "$1" 2>/dev/null)" = "$2" ] || break
+  done
+  if [ "$line" = 'done' ]; then
+    sweep_marked "$3" 1
+  else
+    sweep_marked "$3"
+    rm -rf "$3"
+  fi
+}
+
+read -r script_stat <"/proc/$$/stat"
+read -r -a script_fields <<<"${script_stat##*) }"
+exec {watchdog_pipe}> >(exec env -u NUMCON_TEST_SCRATCH setsid --fork bash -c \
+  "$(declare -f sweep_marked started watch_script)"'; watch_script "$@"' \
+  watchdog "$$" "${script_fields[19]}" "$work" >/dev/null 2>&1)
+
+end_of_script() {
+  rm -rf "$work"
+  trap '' PIPE  # a watchdog gone already
+  echo 'done' >&"$watchdog_pipe"
+}
+trap end_of_script EXIT
 failures=0
 # shellcheck disable=SC2034  # for the scripts that source this
 sizes="6 8 10 12 14 16 18 20 22 24"
@@ -31,6 +104,21 @@ finish() {
     exit 1
   fi
   echo "$1: pass"
+}
+
+# build_mark BINDIR [VAR]: eight hex digits (a hash of the absolute path)
+# that name the build tree whose bin/ is BINDIR, printed or put in the
+# variable VAR. The names of its tests' tmux servers carry them, so that
+# they are told from another tree's.
+build_mark() {
+  local here=$PWD tree hash=2166136261 i byte LC_ALL=C
+  CDPATH='' cd -P -- "$1/.." && tree=$PWD && cd "$here" || return 1
+  # FNV-1a over the bytes of the path, without a process of its own.
+  for ((i = 0; i < ${#tree}; i++)); do
+    printf -v byte '%d' "'${tree:i:1}"
+    hash=$(((hash ^ (byte & 255)) * 16777619 & 0xffffffff))
+  done
+  if [ $# -gt 1 ]; then printf -v "$2" '%08x' "$hash"; else printf '%08x\n' "$hash"; fi
 }
 
 # read_programs BINDIR: the arrays experiment_programs, screen_programs

@@ -6,7 +6,8 @@
 # the terminal's modes before and after the program and its exit status,
 # and polling (with a time limit) instead of fixed sleeps.
 # Sourced by the scenario scripts, after they set $scenario; the scratch
-# folder $work and the failure count come from the shared e2e library.
+# folder $work and the failure count come from the shared e2e library,
+# which also ends the server and everything in its pane with the script.
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "FAIL tmux is missing: install the package tmux (scripts/install-deps installs it)"
@@ -16,11 +17,16 @@ fi
 export LANG=C.UTF-8
 unset LC_ALL LC_CTYPE
 unset TMUX  # a private server, also when the tests run inside tmux
-socket="numcon-screen-$$-$RANDOM"
-tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
 # shellcheck source=../e2e_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e_lib.sh"
-trap 'tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
+# The server's socket lies in $work, so that it goes with the scratch
+# folder, and is named after the build tree of the program under test,
+# numcon-screen-MARK-PID-RANDOM (build_mark), so that the servers of one
+# tree are told from another's.
+export TMUX_TMPDIR=$work
+socket=''
+tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
+trap '[ -z "$socket" ] || tmx kill-server 2>/dev/null; end_of_script' EXIT
 # shellcheck disable=SC2154  # set by the scenario script
 fail_prefix="$scenario: "  # each failure names the scenario
 
@@ -32,6 +38,10 @@ fail_prefix="$scenario: "  # each failure names the scenario
 # before the program starts.
 start() {
   local program=$1 redirect=${2:-} args=${args:-} banner=${banner:-} geometry=${size:-80x25}
+  if [ -z "$socket" ]; then
+    build_mark "${program%/*}" socket
+    socket="numcon-screen-$socket-$$-$RANDOM"
+  fi
   rm -f "$work/pid" "$work/rc" "$work/before" "$work/after" "$work/out"
   # The wrapper outlives a Ctrl-C sent to the foreground (its trap is not
   # inherited: the program starts with the default action).
