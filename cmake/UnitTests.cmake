@@ -3,10 +3,11 @@
 # Without either the programs are still built (make demo needs neither);
 # make test installs both and configures again.
 #
-# numcon_unit_test(NAME SOURCES... LIBRARIES... [GMP] [PREFIX TEXT])
+# numcon_unit_test(NAME SOURCES... LIBRARIES... [GMP] [PREFIX TEXT]
+#                  [PROPERTIES NAME VALUE...])
 #   builds NAME from SOURCES against LIBRARIES and GoogleTest's main (and
 #   GMP with GMP), and adds each of its tests to CTest, named PREFIX and
-#   the test's own name.
+#   the test's own name, with the test PROPERTIES given.
 # The benchmarks link GMP as well (under MPFR), through the same target.
 if(BUILD_TESTING OR BENCH)
   find_library(GMP_LIB gmp)
@@ -27,18 +28,21 @@ if(BUILD_TESTING)
 endif()
 
 function(numcon_unit_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "GMP" "PREFIX" "SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "GMP" "PREFIX" "SOURCES;LIBRARIES;PROPERTIES")
   if(arg_UNPARSED_ARGUMENTS OR NOT arg_SOURCES)
-    message(FATAL_ERROR "numcon_unit_test(${name}): SOURCES, LIBRARIES, GMP or PREFIX expected")
+    message(FATAL_ERROR "numcon_unit_test(${name}): SOURCES, LIBRARIES, GMP, PREFIX or PROPERTIES expected")
   endif()
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest_main)
   if(arg_GMP)
     target_link_libraries(${name} PRIVATE numcon_gmp)
   endif()
+  set(discover)
   if(DEFINED arg_PREFIX)
-    gtest_discover_tests(${name} TEST_PREFIX ${arg_PREFIX})
-  else()
-    gtest_discover_tests(${name})
+    list(APPEND discover TEST_PREFIX ${arg_PREFIX})
   endif()
+  if(arg_PROPERTIES)
+    list(APPEND discover PROPERTIES ${arg_PROPERTIES})
+  endif()
+  gtest_discover_tests(${name} ${discover})
 endfunction()

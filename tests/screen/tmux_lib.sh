@@ -22,7 +22,7 @@ unset TMUX  # a private server, also when the tests run inside tmux
 # The server's socket lies in $work, so that it goes with the scratch
 # folder, and is named after the build tree of the program under test,
 # numcon-screen-MARK-PID-RANDOM (build_mark), so that the servers of one
-# tree are told from another's.
+# tree are told from another's (tests/leftovers.sh looks for them so).
 export TMUX_TMPDIR=$work
 socket=''
 tmx() { tmux -u -L "$socket" -f /dev/null "$@"; }
