@@ -3,14 +3,14 @@
 # start tmux servers, programs under test, FIFO writers and watchdogs are
 # killed with SIGKILL at a few moments after their start (and one as soon
 # as the program under test waits for keys in its pane), the script alone
-# or, as CTest kills a test at its timeout, with every process below it;
-# within 10 s nothing of them may be left:
-# no process of the killed script's session, none whose command line,
-# current folder or open files lie in its scratch folder (each case runs
-# with a TMPDIR of its own), no tmux server with its process number in
-# the socket's name, and the scratch folder itself gone. A script that
-# ends by itself leaves nothing at once. These are found by where they
-# are, not by the mark that the scripts' cleanup goes by.
+# or, as CTest kills a test at its timeout, with every process below it.
+# Within 10 s of the kill nothing of them may be left: no process of the
+# killed script's session, none whose command line, current folder or
+# open files lie in its scratch folder (each case runs with a TMPDIR of
+# its own), no tmux server with its process number in the socket's name,
+# and the scratch folder itself gone. A script that ends by itself leaves
+# nothing at once. These are found by where they are, not by the mark
+# that the scripts' cleanup goes by.
 # usage: killed_e2e.sh BINDIR
 set -u
 bin=$(cd "$1" && pwd)
@@ -95,8 +95,9 @@ running() {
 }
 
 # launch I: case I started in its folder and a session of its own; its
-# script's process in pids[I].
+# script's process in pids[I]. killed[I]: when it was killed (ns).
 pids=()
+killed=()
 launch() {
   local words
   read -r -a words <<<"${cases[$1]#*|}"
@@ -126,7 +127,12 @@ for i in "${!cases[@]}"; do
     wait "${pids[i]}"
     [ "$try" -eq 3 ] || launch "$i"
   done
-  if [ "$seen" = yes ]; then kill -KILL "${pids[i]}"; else fail "$command: deltamin never seen in 3 runs"; fi
+  if [ "$seen" = yes ]; then
+    kill -KILL "${pids[i]}"
+    killed[i]=$(date +%s%N)
+  else
+    fail "$command: deltamin never seen in 3 runs"
+  fi
 done
 for moment in 0.15 0.5 1.5; do
   pause=$(awk -v s="$moment" -v ms="$(ms_since "$t0")" 'BEGIN { if (s > ms / 1000) print s - ms / 1000 }')
@@ -135,7 +141,9 @@ for moment in 0.15 0.5 1.5; do
     case ${cases[$i]%%|*} in
       "$moment") kill -KILL "${pids[i]}" 2>/dev/null ;;
       "tree$moment") kill_tree "${pids[i]}" ;;
+      *) continue ;;
     esac
+    killed[i]=$(date +%s%N)
   done
 done
 
@@ -158,11 +166,11 @@ for i in "${!cases[@]}"; do
   [ "${cases[$i]%%|*}" = end ] || wait "${pids[i]}"
 done
 exec 2>&"$stderr" {stderr}>&-
-deadline=$(($(date +%s%N) + bound_s * 1000000000))
 for i in "${!cases[@]}"; do
   IFS='|' read -r moment command <<<"${cases[$i]}"
-  [ "$moment" != end ] || continue
+  [ "$moment" != end ] && [ -n "${killed[i]:-}" ] || continue
   name="$command, killed at $moment"
+  deadline=$((killed[i] + bound_s * 1000000000))
   # Its processes and mktemp's folder (with the tmux socket in it) gone.
   while left=$(left_of "$work/case$i" "${pids[i]}"); scratch=$(ls -A "$work/case$i")
     [ -n "$left$scratch" ] && [ "$(date +%s%N)" -lt "$deadline" ]; do
