@@ -8,15 +8,9 @@
 set -u
 export LC_ALL=C
 gentests=$1
+# shellcheck source=e2e_lib.sh
 . "$(dirname "$0")/e2e_lib.sh"
 
-# Runs gentests with the given arguments; sets rc, out and err.
-run() {
-  "$gentests" "$@" >"$work/stdout" 2>"$work/stderr"
-  rc=$?
-  out=$(cat "$work/stdout")
-  err=$(cat "$work/stderr")
-}
 
 # The checksums of every file in a folder, hidden ones included.
 sums() { (cd "$1" && find . -type f | sort | xargs -r cksum); }
@@ -60,14 +54,14 @@ for size in $sizes; do
   cmp -s "$work/default/t.$size" "$examples/t.$size" || fail "t.$size of seed 1 is not examples/t.$size"
 done
 mkdir "$work/explicit"
-run "$work/explicit" --seed 1 --cases 100 --min 1 --max 10
+run "$gentests" "$work/explicit" --seed 1 --cases 100 --min 1 --max 10
 [ "$rc" -eq 0 ] || fail "explicit defaults exit $rc: $err"
 for size in $sizes; do
   cmp -s "$work/default/t.$size" "$work/explicit/t.$size" || fail "t.$size: defaults differ from --seed 1"
 done
 # A repeated option takes its last value, as GNU tools do.
 mkdir "$work/repeated"
-run "$work/repeated" --cases 7 --seed 9 --max 3 --cases 100 --seed=1 --max 10
+run "$gentests" "$work/repeated" --cases 7 --seed 9 --max 3 --cases 100 --seed=1 --max 10
 [ "$rc" -eq 0 ] || fail "repeated options exit $rc: $err"
 for size in $sizes; do
   cmp -s "$work/default/t.$size" "$work/repeated/t.$size" || fail "t.$size: the last of repeated options is not the one taken"
@@ -75,10 +69,10 @@ done
 
 # --- The same seed gives the same bytes; another seed other bytes ----------
 for d in a b c; do mkdir "$work/$d"; done
-run "$work/a" --seed 5 --cases 40 --min -32768 --max 32767
+run "$gentests" "$work/a" --seed 5 --cases 40 --min -32768 --max 32767
 [ "$rc" -eq 0 ] && [ -z "$out$err" ] || fail "seed 5 run: exit $rc, output '$out$err'"
-run "$work/b" --cases 40 --max 32767 --seed 5 --min -32768
-run "$work/c" --seed 6 --cases 40 --min -32768 --max 32767
+run "$gentests" "$work/b" --cases 40 --max 32767 --seed 5 --min -32768
+run "$gentests" "$work/c" --seed 6 --cases 40 --min -32768 --max 32767
 check_set "$work/a" 40 -32768 32767
 for size in $sizes; do
   cmp -s "$work/a/t.$size" "$work/b/t.$size" || fail "t.$size differs between two runs of seed 5"
@@ -90,7 +84,7 @@ for range in "-32768 -32767" "32766 32767" "-7 -7"; do
   read -r low high <<<"$range"
   dir=$work/range$low
   mkdir "$dir"
-  run "$dir" --min "$low" --max "$high" --cases 10
+  run "$gentests" "$dir" --min "$low" --max "$high" --cases 10
   [ "$rc" -eq 0 ] || fail "range $low..$high exits $rc: $err"
   check_set "$dir" 10 "$low" "$high"
   for v in "$low" "$high"; do
@@ -100,7 +94,7 @@ done
 
 # --- No cases: ten empty files ----------------------------------------------
 mkdir "$work/empty"
-run "$work/empty" --cases 0
+run "$gentests" "$work/empty" --cases 0
 [ "$rc" -eq 0 ] || fail "--cases 0 exits $rc: $err"
 check_set "$work/empty" 0 1 10
 for size in $sizes; do
@@ -109,7 +103,7 @@ done
 
 # --- Existing files are not touched without --force --------------------------
 before=$(sums "$work/a")
-run "$work/a" --seed 6 --cases 40 --min -32768 --max 32767
+run "$gentests" "$work/a" --seed 6 --cases 40 --min -32768 --max 32767
 [ "$rc" -eq 1 ] || fail "a second run without --force exits $rc, expected 1"
 [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] && [[ $err == gentests:*t.6* ]] ||
   fail "a second run without --force says: $err"
@@ -118,20 +112,20 @@ run "$work/a" --seed 6 --cases 40 --min -32768 --max 32767
 # Only one of the ten exists: nothing is written at all.
 mkdir "$work/one"
 printf 'keep\r\n' >"$work/one/t.14"
-run "$work/one"
+run "$gentests" "$work/one"
 [ "$rc" -eq 1 ] || fail "with only t.14 present: exit $rc, expected 1"
 [[ $err == gentests:*t.14* ]] || fail "with only t.14 present the message is: $err"
 [ "$(ls -A "$work/one")" = "t.14" ] || fail "with only t.14 present files appeared: $(ls -A "$work/one")"
 [ "$(cat "$work/one/t.14")" = $'keep\r' ] || fail "t.14 was changed"
 
 # --force overwrites, with the bytes of a fresh run.
-run "$work/a" --seed 6 --cases 40 --min -32768 --max 32767 --force
+run "$gentests" "$work/a" --seed 6 --cases 40 --min -32768 --max 32767 --force
 [ "$rc" -eq 0 ] || fail "--force exits $rc: $err"
 check_set "$work/a" 40 -32768 32767
 for size in $sizes; do
   cmp -s "$work/a/t.$size" "$work/c/t.$size" || fail "--force: t.$size is not the seed 6 file"
 done
-run "$work/one" --force --cases 3
+run "$gentests" "$work/one" --force --cases 3
 [ "$rc" -eq 0 ] || fail "--force with only t.14 present exits $rc: $err"
 check_set "$work/one" 3 1 10
 
@@ -155,7 +149,7 @@ done
 [ -z "$(ls -A "$work/bad")" ] || fail "bad usage wrote files: $(ls -A "$work/bad")"
 
 # --- --help: the usage on standard output, exit 0 ---------------------------
-run --help
+run "$gentests" --help
 [ "$rc" -eq 0 ] && [[ $out == "usage: gentests"* ]] && [ -z "$err" ] ||
   fail "--help: exit $rc, output '$out', errors '$err'"
 
@@ -164,29 +158,29 @@ run --help
 rc=$?
 [ "$rc" -eq 0 ] || fail "a missing folder: exit $rc, $(cat "$work/stderr")"
 check_set "$work/new" 2 1 10
-run "$work/new2/" --help
+run "$gentests" "$work/new2/" --help
 [ ! -e "$work/new2" ] || fail "--help created the folder"
 # A run that writes nothing removes the folder it made.
-run "$work/new3" --cases 100000000000
+run "$gentests" "$work/new3" --cases 100000000000
 [ "$rc" -eq 3 ] && [ ! -e "$work/new3" ] || fail "a refused run: exit $rc, the folder it made is left"
 
 # --- Write errors: exit 3, a message, no file left -------------------------
-run "$work/no/such/folder"
+run "$gentests" "$work/no/such/folder"
 [ "$rc" -eq 3 ] && [ "$err" = "gentests: cannot create the folder $work/no/such/folder: No such file or directory" ] ||
   fail "a missing parent folder: exit $rc, message '$err'"
 [ ! -e "$work/no" ] || fail "a missing parent folder was created"
 # A folder that takes no files: the folder and the reason, not a file name.
 if [ -d /proc/self ]; then
-  run /proc/self
+  run "$gentests" /proc/self
   [ "$rc" -eq 3 ] && [ "$err" = "gentests: cannot create files in /proc/self: its file system takes no new files" ] ||
     [ "$err" = "gentests: cannot create files in /proc/self: Permission denied" ] ||
     fail "/proc/self: exit $rc, message '$err'"
 fi
 printf 'x' >"$work/plainfile"
-run "$work/plainfile"
+run "$gentests" "$work/plainfile"
 [ "$rc" -eq 3 ] || fail "a file as the folder: exit $rc, expected 3"
 mkdir -p "$work/dirtarget/t.10"
-run "$work/dirtarget" --force
+run "$gentests" "$work/dirtarget" --force
 [ "$rc" -eq 3 ] || fail "t.10 a folder: exit $rc, expected 3"
 [ "$(ls -A "$work/dirtarget")" = "t.10" ] || fail "t.10 a folder: files appeared"
 
@@ -204,14 +198,14 @@ err=$(cat "$work/stderr")
 # figures, exact and in decimal units (10^11 cases of 150 values need up to
 # 4 bytes a value).
 mkdir "$work/huge"
-run "$work/huge" --cases 100000000000
+run "$gentests" "$work/huge" --cases 100000000000
 [ "$rc" -eq 3 ] && [[ $err =~ ^"gentests: not enough space in $work/huge: the ten files need up to 60000000000000 bytes (60.0 TB), "[0-9]+" bytes"( \([0-9.]+ [kMGTPE]B\))?" are free; nothing written"$ ]] ||
   fail "too many cases for the disk: exit $rc, message '$err'"
 [ -z "$(ls -A "$work/huge")" ] || fail "too many cases for the disk left files: $(ls -A "$work/huge")"
 
 # --- Case counts whose totals can wrap: a warning, and the files ------------
 mkdir "$work/wrap"
-run "$work/wrap" --cases 1366 --max 32767
+run "$gentests" "$work/wrap" --cases 1366 --max 32767
 [ "$rc" -eq 0 ] && [[ $err == "gentests: warning: "*"subrounds from t.24 (1365 cases are safe), pairdiv from t.24 (1365 cases are safe), pairscan from t.10 (130 cases are safe)" ]] ||
   fail "1366 cases: exit $rc, message '$err'"
 check_set "$work/wrap" 1366 1 32767

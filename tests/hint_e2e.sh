@@ -28,15 +28,14 @@ hint() {
   esac
 }
 
-# run FOLDER PROGRAM ARG...: stdout to $work/out, stderr to $work/err, the
-# exit code in $rc; no controlling terminal, the typed lines on stdin (the
+# run_in FOLDER PROGRAM ARG...: the library's run of PROGRAM in FOLDER,
+# without a controlling terminal, the typed lines on standard input (the
 # count and values of deltamin, a line for every wait).
 printf '3 1 1.5 4\r\n0\r\n\r\n\r\n' >"$work/input"
-run() {
+run_in() {
   local folder=$1 program=$2
   shift 2
-  (cd "$folder" && timeout 10 setsid -w "$bin/$program" "$@" <"$work/input" >"$work/out" 2>"$work/err")
-  rc=$?
+  run in_dir "$folder" timeout 10 setsid -w "$bin/$program" "$@" <"$work/input"
 }
 
 mkdir "$work/data" "$work/data/examples"
@@ -49,23 +48,23 @@ for folder in "$work/data" "$work/data/examples"; do
     }
     printf '%s\n' "$expected" >"$work/expected-err"
     where="in ${folder#"$work"/}"
-    run "$folder" "$program"
-    cp "$work/out" "$work/plain"
+    run_in "$folder" "$program"
+    cp "$work/stdout" "$work/plain"
     plain_rc=$rc
-    [ -s "$work/plain" ] && [ ! -s "$work/err" ] || {
-      fail "$program $where without arguments: exit $rc, standard error '$(cat "$work/err")'"
+    [ -s "$work/plain" ] && [ ! -s "$work/stderr" ] || {
+      fail "$program $where without arguments: exit $rc, standard error '$(cat "$work/stderr")'"
       continue
     }
     # Each list is one case: a folder, an option, both, an empty argument,
     # and --help behind another argument.
     for args in "examples" "-x" "examples -x" "''" "x --help"; do
-      eval "run \"\$folder\" \"\$program\" $args"
+      eval "run_in \"\$folder\" \"\$program\" $args"
       [ "$rc" -eq "$plain_rc" ] ||
         fail "$program $args $where: exit $rc, without arguments $plain_rc"
-      cmp -s "$work/plain" "$work/out" ||
+      cmp -s "$work/plain" "$work/stdout" ||
         fail "$program $args $where: standard output differs from a run without arguments"
-      cmp -s "$work/expected-err" "$work/err" ||
-        fail "$program $args $where: standard error $(head -c 300 "$work/err" | sed -n 'l 0' | tr '\n' ' ')"
+      cmp -s "$work/expected-err" "$work/stderr" ||
+        fail "$program $args $where: standard error $(head -c 300 "$work/stderr" | sed -n 'l 0' | tr '\n' ' ')"
     done
   done
 done
@@ -73,23 +72,23 @@ done
 # Standard error a pipe whose reader has gone before the program starts:
 # the line is lost, and nothing else changes.
 for program in $programs; do
-  run "$work/data" "$program"
-  cp "$work/out" "$work/plain"
+  run_in "$work/data" "$program"
+  cp "$work/stdout" "$work/plain"
   plain_rc=$rc
   (
     cd "$work/data" || exit 1
-    { sleep 0.2; timeout 10 setsid -w "$bin/$program" x <"$work/input" >"$work/out"; } 2>&1 | true
+    { sleep 0.2; timeout 10 setsid -w "$bin/$program" x <"$work/input" >"$work/stdout"; } 2>&1 | true
     exit "${PIPESTATUS[0]}"
   )
   rc=$?
-  [ "$rc" -eq "$plain_rc" ] && cmp -s "$work/plain" "$work/out" ||
+  [ "$rc" -eq "$plain_rc" ] && cmp -s "$work/plain" "$work/stdout" ||
     fail "$program x, standard error a pipe without reader: exit $rc, without arguments $plain_rc"
 done
 
 # The run that a user of expreport types first: the report of the missing
 # t.6 on standard output as before, and the line on standard error.
-run "$work/data/examples" subrounds examples
-[ "$rc" -eq 2 ] && [ "$(cat "$work/out")" = $'Runtime error 002 at 0001:0002.\r' ] ||
-  fail "subrounds examples, in a folder without t.6: exit $rc, '$(cat "$work/out")'"
+run_in "$work/data/examples" subrounds examples
+[ "$rc" -eq 2 ] && [ "$(cat "$work/stdout")" = $'Runtime error 002 at 0001:0002.\r' ] ||
+  fail "subrounds examples, in a folder without t.6: exit $rc, '$(cat "$work/stdout")'"
 
 finish "the note on arguments"
