@@ -184,4 +184,28 @@ for i in "${!cases[@]}"; do
   [ -z "$scratch" ] || fail "$name: its scratch folder is left: $scratch"
 done
 
+# --- The last check of make test, leftovers.sh, on a tree of its own: a
+# program of that tree's bin/ still running fails it, named; one a test
+# started is killed, one started otherwise is left; with nothing running
+# it passes.
+mkdir -p "$work/tree/bin"
+cp "$(command -v sleep)" "$work/tree/bin/deltamin"
+"$work/tree/bin/deltamin" 60 &
+started=$!
+env -u NUMCON_TEST_SCRATCH "$work/tree/bin/deltamin" 61 &
+by_hand=$!
+"$here/leftovers.sh" "$work/tree" 0 >"$work/leftovers.out" 2>&1
+rc=$?
+expect_exit "leftovers with two programs of the tree running" 1 "$rc"
+grep -q "^  $started .*started by a test: killed)\$" "$work/leftovers.out" &&
+  grep -q "^  $by_hand .*not started by a test: left running)\$" "$work/leftovers.out" ||
+  fail "leftovers does not name both programs: $(cat "$work/leftovers.out")"
+sleep 0.2
+kill -0 "$started" 2>/dev/null && fail "leftovers leaves the program a test started running"
+kill -0 "$by_hand" 2>/dev/null || fail "leftovers kills a program started by hand"
+kill -KILL "$started" "$by_hand" 2>/dev/null
+wait "$started" "$by_hand" 2>/dev/null
+"$here/leftovers.sh" "$work/tree" 0 >"$work/leftovers.out" 2>&1 ||
+  fail "leftovers with nothing running: $(cat "$work/leftovers.out")"
+
 finish "scripts killed at any moment"

@@ -5,12 +5,16 @@
 # socket's name carries the tree's mark (numcon-screen-MARK-..., see
 # tests/screen/tmux_lib.sh); never a process found by a program's name
 # alone, since other work on the machine runs programs of the same names.
-# The cleanup of a test killed at its timeout gets up to 10 s (its
-# watchdog needs less than one); what is still there then is named, and
-# killed so that the next run starts clean.
-# usage: leftovers.sh BUILD_DIR
+# The cleanup of a test killed at its timeout gets up to GRACE seconds
+# (default 10; its watchdog needs less than one); what is still there then
+# is named and fails the run. A leftover that a test started (it carries
+# the test library's NUMCON_TEST_SCRATCH) is killed, so that the next run
+# starts clean; one started otherwise, say by hand at another terminal, is
+# left running.
+# usage: leftovers.sh BUILD_DIR [GRACE]
 set -u
 build=$(cd "$1" && pwd -P)
+grace=${2:-10}
 # shellcheck source=e2e_lib.sh
 . "$(dirname "$0")/e2e_lib.sh"
 mark=$(build_mark "$build/bin")
@@ -30,16 +34,22 @@ leftovers() {
   done
 }
 
-for _ in $(seq 50); do
+for _ in $(seq $((grace * 5))); do
   left=$(leftovers)
   [ -n "$left" ] || break
   sleep 0.2
 done
+left=$(leftovers)
 if [ -n "$left" ]; then
-  fail "still running after the tests of $build (now killed):"
+  fail "still running after the tests of $build:"
   while read -r pid command; do
-    echo "  $pid $command (in $(readlink "/proc/$pid/cwd" 2>/dev/null))"
-    kill -KILL "$pid" 2>/dev/null
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q '^NUMCON_TEST_SCRATCH='; then
+      fate="started by a test: killed"
+      kill -KILL "$pid" 2>/dev/null
+    else
+      fate="not started by a test: left running"
+    fi
+    echo "  $pid $command (in $(readlink "/proc/$pid/cwd" 2>/dev/null); $fate)"
   done <<<"$left"
 fi
 finish "nothing of $build left running"
