@@ -142,6 +142,7 @@ RealParse RealFailure(std::string_view text) {
   // A limit failure: the position just behind the text.
   RealParse fail;
   fail.errorPos = static_cast<uint16_t>(text.size() + 1);
+  fail.outOfRange = true;
   return fail;
 }
 

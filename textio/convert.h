@@ -19,6 +19,10 @@ struct IntegerParse {
 struct RealParse {
   real::Real value;
   uint16_t errorPos = 0;  // 0: success
+  // A number in the syntax below whose value or exponent lies beyond what
+  // is read (errorPos then stands just behind the text, as it does for a
+  // text that ends too soon).
+  bool outOfRange = false;
 };
 
 // ParseInteger in every case; the inline form below handles the common

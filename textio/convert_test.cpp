@@ -137,6 +137,21 @@ TEST(ParseReal, ErrorPositions) {
   }
 }
 
+TEST(ParseReal, OutOfRangeIsToldFromATextThatEndsTooSoon) {
+  struct Case {
+    std::string text;
+    bool outOfRange;
+  };
+  const Case cases[] = {
+      {"1e39", true},   {"-3E+38", true}, {"1e-70", true}, {std::string(40, '9'), true},
+      {"1e", false},    {"1e$", false},   {"1.5e", false}, {"-", false},
+      {"1.5e2", false}, {"1e-60", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseReal(c.text).outOfRange, c.outOfRange) << "'" << c.text << "'";
+  }
+}
+
 TEST(ParseReal, Values) {
   Real twelve345 = Quotient(Int(12345), Int(1000));
   struct Case {

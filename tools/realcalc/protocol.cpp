@@ -94,12 +94,7 @@ std::optional<Real> ParseRealOperand(std::string_view word, std::string* why) {
     }
     textio::RealParse p = textio::ParseReal(word);
     if (p.errorPos != 0) {
-      // The reading stops behind the last byte both for a number that ends
-      // too soon ("1e") and for one beyond the Reals ("1e39"); only the
-      // second ends in a digit.
-      const bool outOfRange =
-          p.errorPos == word.size() + 1 && word.back() >= '0' && word.back() <= '9';
-      *why = outOfRange
+      *why = p.outOfRange
                  ? "out of the Reals' range (magnitudes up to about 1.7E+38): " + Shown(word)
                  : "not a number at position " + std::to_string(p.errorPos) + ": " + Shown(word);
       return std::nullopt;
