@@ -14,17 +14,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tools/common/program.h"
 #include "tools/gentests/generator.h"
-#include "tools/gentests/progress.h"
+#include "tools/gentests/terminal_progress.h"
 #include "version.h"
 
 namespace {
@@ -172,83 +170,6 @@ bool WriteBlock(int fd, const char* data, std::size_t length) {
   return true;
 }
 
-// --- The progress on standard error, when it is a terminal -----------------
-
-using Clock = std::chrono::steady_clock;
-
-// What the progress draws from (progress.h), the clock it reads, and
-// whether standard error is a terminal at all: asked once.
-struct Progress {
-  bool onTerminal = false;
-  Clock::time_point start;
-  gentests::ProgressCounts counts;
-  gentests::Meter meter;
-};
-
-// A test hook, not for users: GENTESTS_PROGRESS_DELAY, in seconds, replaces
-// the delay before the first line, so that the end-to-end test sees the
-// progress without writing the gigabyte that a second of writing takes.
-double FirstLineDelay() {
-  const char* text = std::getenv("GENTESTS_PROGRESS_DELAY");
-  if (text == nullptr) return gentests::kFirstLineDelay;
-  char* end = nullptr;
-  const double delay = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(delay >= 0 && delay <= 1e6)) {
-    return gentests::kFirstLineDelay;
-  }
-  return delay;
-}
-
-Progress StartProgress(const Options& options, std::size_t fileCount) {
-  Progress progress;
-  progress.onTerminal = isatty(STDERR_FILENO) == 1;
-  progress.start = Clock::now();
-  progress.counts.fileCount = static_cast<int>(fileCount);
-  progress.counts.expectedBytes = gentests::ExpectedBytes(options.cases, options.low, options.high);
-  progress.meter.nextLineAt = FirstLineDelay();
-  return progress;
-}
-
-double Elapsed(const Progress& progress) {
-  return std::chrono::duration<double>(Clock::now() - progress.start).count();
-}
-
-// Writes `text` to standard error in one write while this process is in
-// the terminal's foreground: a run sent to the background draws nothing
-// (and is not stopped for writing to the terminal). Keeps errno.
-void ShowOnTerminal(const std::string& text) {
-  if (text.empty() || tcgetpgrp(STDERR_FILENO) != getpgrp()) return;
-  const int savedErrno = errno;
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t written = write(STDERR_FILENO, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  errno = savedErrno;
-}
-
-// Draws the progress line when it is due.
-void TickProgress(Progress& progress) {
-  if (!progress.onTerminal) return;
-  const gentests::MeterUpdate update =
-      gentests::MeterTick(progress.meter, progress.counts, Elapsed(progress));
-  progress.meter = update.meter;
-  ShowOnTerminal(update.text);
-}
-
-// The summary after a complete run; else the line feed that ends the
-// progress line before a message or a stop.
-void EndProgress(const Progress& progress, bool complete) {
-  if (!progress.onTerminal) return;
-  ShowOnTerminal(complete
-                     ? gentests::MeterSummary(progress.meter, progress.counts, Elapsed(progress))
-                     : gentests::MeterLineEnd(progress.meter));
-}
-
 // --- Writing the set ----------------------------------------------------------
 
 // How the writing of one file ended: the temporary file's path (empty when
@@ -263,13 +184,13 @@ struct TempWritten {
 // Writes the text of the test file of `size` to a new temporary file and
 // makes it durable, counting the bytes for the progress.
 TempWritten WriteTemp(int size, const Options& options, const gentests::UniformRange& range,
-                      gentests::Generator& gen, Progress& progress) {
+                      gentests::Generator& gen, gentests::TerminalProgress& progress) {
   const TempFile temp = CreateTemp(options.dir, size);
   if (temp.fd < 0) return {"", false, temp.error};
   const auto sink = [fd = temp.fd, &progress](const char* data, std::size_t length) {
     if (!WriteBlock(fd, data, length)) return false;
     progress.counts.bytesWritten += length;
-    TickProgress(progress);
+    gentests::TickProgress(progress);
     return true;
   };
   bool complete =
@@ -311,7 +232,7 @@ Ending RenameTemps(const std::vector<TestFile>& files, const std::vector<std::st
 // Writes all ten files under temporary names from one generator, then
 // renames them; a failure or a stop removes every temporary file.
 Ending WriteAndRename(const Options& options, const std::vector<TestFile>& files,
-                      Progress& progress) {
+                      gentests::TerminalProgress& progress) {
   gentests::Generator gen = gentests::SeedGenerator(options.seed);
   const gentests::UniformRange range = gentests::MakeRange(options.low, options.high);
   std::vector<std::string> temps;
@@ -320,7 +241,7 @@ Ending WriteAndRename(const Options& options, const std::vector<TestFile>& files
     if (!written.tempPath.empty()) temps.push_back(written.tempPath);
     if (written.complete) {
       ++progress.counts.filesWritten;
-      TickProgress(progress);
+      gentests::TickProgress(progress);
       continue;
     }
     RemoveTemps(temps);
@@ -342,9 +263,9 @@ Ending WriteAndRename(const Options& options, const std::vector<TestFile>& files
 
 // Writes the set with its progress, which ends before any message.
 Ending WriteSet(const Options& options, const std::vector<TestFile>& files) {
-  Progress progress = StartProgress(options, files.size());
+  gentests::TerminalProgress progress = gentests::StartProgress(options, files.size());
   const Ending ending = WriteAndRename(options, files, progress);
-  EndProgress(progress, ending.status == gentests::kExitOk);
+  gentests::EndProgress(progress, ending.status == gentests::kExitOk);
   if (!ending.message.empty()) Complain(ending.message);
   return ending;
 }
