@@ -18,22 +18,21 @@ install(TARGETS ${numcon_programs} RUNTIME DESTINATION bin)
 # The changelog's date is the date of the commit built (or of
 # SOURCE_DATE_EPOCH, or of the top CMakeLists.txt in a tree without git),
 # so that two builds of one commit give the same bytes.
+# (string(TIMESTAMP) gives SOURCE_DATE_EPOCH's time when it is set.)
+set(date_format "%a, %d %b %Y %H:%M:%S +0000")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(source_date $ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP changelog_date ${date_format} UTC)
 else()
   execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
-                  OUTPUT_VARIABLE source_date OUTPUT_STRIP_TRAILING_WHITESPACE
+                  OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE git_status ERROR_QUIET)
-  if(NOT git_status EQUAL 0 OR NOT source_date MATCHES "^[0-9]+$")
-    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt source_date "%s" UTC)
+  if(git_status EQUAL 0 AND commit_time MATCHES "^[0-9]+$")
+    set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+    string(TIMESTAMP changelog_date ${date_format} UTC)
+    unset(ENV{SOURCE_DATE_EPOCH})
+  else()
+    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt changelog_date ${date_format} UTC)
   endif()
-endif()
-set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} ${source_date})
-string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
-if(saved_epoch STREQUAL "")
-  unset(ENV{SOURCE_DATE_EPOCH})
 endif()
 configure_file(cmake/package/changelog.in ${package_dir}/changelog @ONLY)
 

@@ -166,6 +166,17 @@ run() {
   }
 }
 
+# gone_within SECONDS PID: true as soon as process PID has ended (looked
+# at every 10 ms), false if it still runs after SECONDS.
+gone_within() {
+  local tick
+  for ((tick = 0; tick < $1 * 100; tick++)); do
+    kill -0 "$2" 2>/dev/null || return 0
+    sleep 0.01
+  done
+  ! kill -0 "$2" 2>/dev/null
+}
+
 # in_dir DIR PROGRAM ARG...: PROGRAM run with DIR as its current folder.
 in_dir() { (cd "$1" && shift && exec "$@"); }
 

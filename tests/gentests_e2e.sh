@@ -222,14 +222,10 @@ for _ in $(seq 500); do
   sleep 0.01
 done
 kill -TERM "$pid"
-for _ in $(seq 1000); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.01
-done
-if kill -0 "$pid" 2>/dev/null; then
+gone_within 10 "$pid" || {
   kill -KILL "$pid"
   fail "gentests did not stop on SIGTERM"
-fi
+}
 wait "$pid"
 rc=$?
 [ "$rc" -eq 143 ] || fail "a break: exit $rc, expected 143 (SIGTERM)"
@@ -312,14 +308,10 @@ if need script bsdutils; then
   done
   gentests_pid=$(cat "$work/tty-break.pid")
   kill -INT "$gentests_pid"
-  for _ in $(seq 1000); do
-    kill -0 "$script_pid" 2>/dev/null || break
-    sleep 0.01
-  done
-  if kill -0 "$script_pid" 2>/dev/null; then
+  gone_within 10 "$script_pid" || {
     kill -KILL "$gentests_pid"
     fail "gentests at a terminal did not stop on SIGINT"
-  fi
+  }
   wait "$script_pid"
   rc=$?
   [ "$rc" -eq 130 ] || fail "a break at a terminal: exit $rc, expected 130 (SIGINT)"
