@@ -58,6 +58,20 @@ install(DIRECTORY examples DESTINATION share/doc/numcon)
 install(FILES docs/expreport-examples.svg DESTINATION share/doc/numcon/docs)
 install(FILES bench/README.md DESTINATION share/doc/numcon/bench)
 
+# A stripped installation (the package's) leaves out the compilers'
+# identification too, which nothing reads.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${numcon_programs})
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\"
+                      RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR \"objcopy fails on bin/\${program}\")
+      endif()
+    endforeach()
+  endif()")
+
 # The list of installed files, relative to PREFIX, in a component of its
 # own that the package does not take.
 install(CODE [[
@@ -72,17 +86,3 @@ install(CODE [[
   file(WRITE "${root}/${receipt}" "${lines}")
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${root}/${receipt}")
 ]] COMPONENT receipt)
-
-# A stripped installation (the package's) leaves out the compilers'
-# identification too, which nothing reads.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program ${numcon_programs})
-      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\"
-                      RESULT_VARIABLE status)
-      if(NOT status EQUAL 0)
-        message(FATAL_ERROR \"objcopy fails on bin/\${program}\")
-      endif()
-    endforeach()
-  endif()")

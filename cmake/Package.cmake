@@ -4,8 +4,7 @@
 # files that make uninstall reads. The dependencies come from
 # dpkg-shlibdeps (the terminfo library of the screen programs; the
 # experiment programs are static). The lintian overrides go into the
-# package only, never into a make install.
-set(package_dir ${CMAKE_BINARY_DIR}/package)
+# package only, never into a make install. (package_dir: Install.cmake.)
 
 # The lintian overrides: the notes of cmake/package/lintian-overrides and
 # one line for each experiment program. CPack runs the script below in its

@@ -84,8 +84,7 @@ endif()
 file(WRITE ${PREFIX}/bin/other "not ours\n")
 file(WRITE ${PREFIX}/share/doc/numcon/notes.txt "not ours\n")
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
-execute_process(COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${BUILD_DIR} -DPREFIX=${PREFIX}
-                        -P ${SOURCE_DIR}/cmake/Uninstall.cmake
+execute_process(COMMAND ${CMAKE_COMMAND} -DPREFIX=${PREFIX} -P ${SOURCE_DIR}/cmake/Uninstall.cmake
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "FAIL: the uninstall script exits ${status}")
@@ -101,8 +100,7 @@ foreach(dir share/doc/numcon/examples share/doc/numcon/docs)
   endif()
 endforeach()
 file(REMOVE ${PREFIX}/share/doc/numcon/notes.txt)
-execute_process(COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${BUILD_DIR} -DPREFIX=${PREFIX}
-                        -P ${SOURCE_DIR}/cmake/Uninstall.cmake
+execute_process(COMMAND ${CMAKE_COMMAND} -DPREFIX=${PREFIX} -P ${SOURCE_DIR}/cmake/Uninstall.cmake
                 RESULT_VARIABLE status OUTPUT_VARIABLE said)
 if(EXISTS ${PREFIX}/share/doc/numcon OR NOT EXISTS ${PREFIX}/bin/other)
   message(SEND_ERROR "FAIL: a second uninstall leaves share/doc/numcon or removes bin/other")
